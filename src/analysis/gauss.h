@@ -1,0 +1,34 @@
+// Gaussian elimination with partial pivoting of the joint equations, for the
+// two load cases at once, in place in static storage.
+#pragma once
+
+#include "model/truss_data.h"
+#include "rtl/checked_array.h"
+#include "rtl/real48.h"
+
+namespace gorva {
+
+using EqMatrixType = CheckedArray<CheckedArray<Real48, 1, MaxEq>, 1, MaxEq>;
+
+// [r][k]: coefficient of unknown k in equation r. Lives for the whole run;
+// GaussSolve leaves the triangular factor in it.
+extern EqMatrixType EqMatrix;
+
+struct GaussResult {
+    bool solved = true;
+    // The pivot column (= unknown) at which elimination stopped because its
+    // pivot was 1e-9 of the first one or less; 0 when solved.
+    int stop_column = 0;
+};
+
+// Solves EqMatrix * x = Solution[.][c] for c = 1, 2 over the EqCount
+// unknowns; on success Solution holds the solutions. The last pivot is held
+// to the same relative test as the others, so a system singular only in its
+// last column is reported too.
+//
+// `skip_zero_rows`: a row whose multiplier is exactly 0 would subtract exact
+// zeros; skipping it gives bit-identical results and skips most of the
+// sparse truss matrix. The plain loop stays for the tests that prove it.
+GaussResult GaussSolve(TrussData& t, bool skip_zero_rows = true);
+
+}  // namespace gorva

@@ -1,0 +1,31 @@
+// The joint equilibrium system of the truss and its solution for two load
+// cases: the user's loads (column 1 of Solution) and a downward unit force
+// at DeflNode (column 2), from which Delta, EF times the deflection of that
+// node, is formed by the unit-load method.
+//
+// Numbering: lower-chord nodes 1..N+1, upper-chord nodes N+2..2N+2; node n
+// owns rows 2n-1 (X) and 2n (Y). Unknowns: lower chords 1..N, posts
+// N+1..2N+1, upper chords 2N+2..3N+1, diagonals 3N+2..4N+1, then Xa, Ya, Yb.
+// Tension is positive.
+#pragma once
+
+#include <string>
+
+#include "model/truss_data.h"
+
+namespace gorva {
+
+// Builds and solves the system. Raises a RunError, before anything is
+// changed, when a support or load node lies outside 1..2N+2, and after the
+// elimination when the system is singular (naming the unknown that cannot be
+// determined); floating-point faults raise the run time's errors.
+void SolveTruss(TrussData& t);
+
+// "нижний пояс панели 3", "стойка 2", "реакция Yb", ...: unknown k of a truss
+// of n panels in the words of the reports.
+std::string UnknownName(int k, int n);
+
+// The lower-chord node whose deflection is computed for n panels.
+int DeflectionNode(int n);
+
+}  // namespace gorva

@@ -1,0 +1,36 @@
+// Number texts: the run time's fixed-point text of a real (w:d), and the
+// conversions the windows use between numbers and the texts of their boxes.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gorva {
+
+// Fixed-point text with exactly d decimals (no point when d = 0), a full stop
+// as the decimal point, right-aligned in at least w characters. The digits
+// are those of x to 18 significant digits, cut after the d-th decimal and
+// rounded half away from zero; a negative value keeps its minus sign even
+// when its digits round to zero. Every file the program writes uses it.
+std::string FormatFixed(long double x, int w, int d);
+
+// An integer right-aligned in at least w characters (w = 0: the digits alone).
+std::string FormatInt(long long v, int w = 0);
+
+// Shortest general text with up to 15 significant digits and no trailing
+// zeros ("3", "0.5", "-90", "1E-5"), with the given decimal separator.
+std::string FormatGeneral(long double x, char decimal_separator = '.');
+
+// The window's fixed-point format: the value rounded to at most 10
+// significant digits, then shown with exactly `decimals` decimals, no
+// thousands separators; a value whose integer part has more than 10 digits
+// is shown in exponent notation ("1.234567890E+12").
+std::string FormatResult(long double x, char decimal_separator = '.', int decimals = 4);
+
+// Conversions of box texts: blanks around the text are allowed, the decimal
+// separator is the given one, an exponent is allowed. nullopt when the text
+// is not a number.
+std::optional<long double> ParseFloat(const std::string& text, char decimal_separator = '.');
+std::optional<int> ParseInt(const std::string& text);
+
+}  // namespace gorva

@@ -1,0 +1,76 @@
+// Text files with the run time's semantics: Windows-1251 bytes, CR LF line
+// ends, numbers written as w:d and read the Pascal way.
+//
+// Writing: the program's texts (UTF-8) are converted to Windows-1251; a
+// character is written as the byte it is. Every failure raises the run
+// time's error: "I/O error %d" when the file cannot be created, "Disk full"
+// when a write finds no room.
+//
+// Reading: blanks, tabs and line ends are skipped before a number, then the
+// characters up to the next blank, tab or line end are the number; anything
+// that is not a number raises "Invalid numeric input". At the end of the file
+// a number reads as 0 and a character as the end-of-file mark (code 26).
+// A skip to the next line passes CR LF, a lone CR or a lone LF.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gorva {
+
+inline constexpr char kEofMark = 26;
+
+class TextFile {
+public:
+    TextFile() = default;
+    ~TextFile();  // closes without reporting; call Close() to see errors
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // Creates the file anew (replacing one of the same name) for writing.
+    void Rewrite(const std::string& path);
+    // Opens an existing file for reading (the whole file is read at once).
+    void Reset(const std::string& path);
+    // Writes what is buffered and closes; raises the I/O error of a failed
+    // write or close. The file is closed even when it raises.
+    void Close();
+    // Closes without writing what is buffered and without raising.
+    void Abandon() noexcept;
+    bool IsOpen() const { return fd_ >= 0 || reading_; }
+
+    // --- writing ---
+    void Write(std::string_view utf8);
+    void WriteChar(char c);
+    void WriteInt(long long v, int w = 0);
+    void WriteReal(long double x, int w, int d);
+    void WriteLn();
+    void WriteLn(std::string_view utf8) { Write(utf8); WriteLn(); }
+    void Flush();  // hands the buffered bytes to the system
+
+    // --- reading ---
+    long long ReadInt();
+    long double ReadReal();
+    char ReadChar();
+    void ReadLn();
+    bool Eof() const;
+    // Line (1-based) of the read position, and the text of the last number
+    // read, for messages that point at the offending input.
+    int Line() const { return line_; }
+    const std::string& LastToken() const { return token_; }
+
+private:
+    std::string TakeToken();
+    void WriteBytes(std::string_view bytes);
+
+    int fd_ = -1;
+    std::string path_;
+    std::string wbuf_;
+    bool reading_ = false;
+    std::string data_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    std::string token_;
+};
+
+}  // namespace gorva
