@@ -1,0 +1,16 @@
+// The Solve command without its window: solve, then the TeX report, then the
+// text report. An error in any step ends the command there; the later steps
+// do not run. The windows show the results window afterwards.
+#pragma once
+
+#include <string>
+
+#include "model/truss_data.h"
+
+namespace gorva {
+
+// `dir` is the folder for "Gorva.tex" and "Gorva.txt"; empty means the
+// current directory.
+void RunSolveCommand(TrussData& t, const std::string& dir = "");
+
+}  // namespace gorva

@@ -1,0 +1,15 @@
+// The LaTeX report "Gorva.tex": the picture of the loaded truss, the force
+// tables of both load cases, the loads and the deflection.
+#pragma once
+
+#include <string>
+
+#include "model/truss_data.h"
+
+namespace gorva {
+
+inline constexpr const char* kTexReportName = "Gorva.tex";
+
+void WriteTexReport(const TrussData& t, const std::string& path = kTexReportName);
+
+}  // namespace gorva
