@@ -1,0 +1,22 @@
+// The commands that change the truss's geometry in one step: Symmetric
+// mirrors the left half onto the right; the shapes give the lower chord a
+// form over the whole span (Span, as the last drawing computed it). Each
+// computes every new value before it stores any, so a failing formula
+// changes nothing.
+#pragma once
+
+#include "model/truss_data.h"
+
+namespace gorva {
+
+void Symmetric(TrussData& t);
+void ShapeLinear(TrussData& t);
+void ShapeParabola(TrussData& t, long double rise);
+void ShapeCircle(TrussData& t);
+void ShapeMizes(TrussData& t, long double rise);
+
+long double ParabolaHeight(long double x, long double span, long double rise);
+long double CircleHeight(long double x, long double span);
+long double MizesHeight(long double x, long double span, long double rise);
+
+}  // namespace gorva

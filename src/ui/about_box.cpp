@@ -1,0 +1,7 @@
+#include "ui/about_box.h"
+
+namespace gorva {
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) { setWindowTitle("Gorvik"); }
+
+}  // namespace gorva
