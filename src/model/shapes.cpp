@@ -1,16 +1,86 @@
 #include "model/shapes.h"
 
-#include "rtl/errors.h"
+#include "rtl/real48.h"
 
 namespace gorva {
 
-void Symmetric(TrussData&) { throw RunError("shapes: not built yet"); }
-void ShapeLinear(TrussData&) { throw RunError("shapes: not built yet"); }
-void ShapeParabola(TrussData&, long double) { throw RunError("shapes: not built yet"); }
-void ShapeCircle(TrussData&) { throw RunError("shapes: not built yet"); }
-void ShapeMizes(TrussData&, long double) { throw RunError("shapes: not built yet"); }
-long double ParabolaHeight(long double, long double, long double) { throw RunError("shapes: not built yet"); }
-long double CircleHeight(long double, long double) { throw RunError("shapes: not built yet"); }
-long double MizesHeight(long double, long double, long double) { throw RunError("shapes: not built yet"); }
+namespace {
+
+// A value per node 1..N+1, sized like the model's arrays. The new heights are
+// all computed in one of these before any is stored.
+using NodeTable = RealArray;
+
+// Node abscissas x(1..N+1) as running sums of the panel lengths, each sum
+// stored as a Real48 like the drawing's Span, so that x(N+1) equals Span.
+NodeTable NodeAbscissas(const TrussData& t) {
+    NodeTable x{};
+    x[1] = 0.0L;
+    for (int i = 1; i <= t.N; ++i) x[i + 1] = x[i] + t.a[i];
+    return x;
+}
+
+template <typename Height>
+void SetLowerChord(TrussData& t, Height height) {
+    const NodeTable x = NodeAbscissas(t);
+    NodeTable y{};
+    for (int i = 1; i <= t.N + 1; ++i) y[i] = height(x[i]);
+    for (int i = 1; i <= t.N + 1; ++i) t.y[i] = y[i];
+}
+
+}  // namespace
+
+void Symmetric(TrussData& t) {
+    const int n = t.N;
+    for (int i = 1; i <= n / 2; ++i) {
+        t.a[n + 1 - i] = t.a[i];
+        // Only the two known directions are mirrored; anything else stays.
+        if (t.Diag[i] == kBackslash) t.Diag[n + 1 - i] = kSlash;
+        if (t.Diag[i] == kSlash) t.Diag[n + 1 - i] = kBackslash;
+    }
+    for (int i = 1; i <= (n + 1) / 2; ++i) {
+        t.h[n + 2 - i] = t.h[i];
+        t.y[n + 2 - i] = t.y[i];
+    }
+}
+
+void ShapeLinear(TrussData& t) {
+    for (int i = 1; i <= t.N + 1; ++i) t.y[i] = 0.0L;
+}
+
+void ShapeParabola(TrussData& t, long double rise) {
+    const Real48 f = rise;
+    const Real48 span = t.Span;
+    SetLowerChord(t, [&](long double x) { return ParabolaHeight(x, span, f); });
+}
+
+void ShapeCircle(TrussData& t) {
+    const Real48 span = t.Span;
+    SetLowerChord(t, [&](long double x) { return CircleHeight(x, span); });
+}
+
+void ShapeMizes(TrussData& t, long double rise) {
+    const Real48 f = rise;
+    const Real48 span = t.Span;
+    SetLowerChord(t, [&](long double x) { return MizesHeight(x, span, f); });
+}
+
+// The height functions return what a Real48 result would hold; the
+// intermediate values stay in long double, evaluated left to right.
+long double ParabolaHeight(long double x, long double span, long double rise) {
+    const long double l = span;
+    return RoundToReal48(rise * Div(4.0L * x * (l - x), l * l));
+}
+
+long double CircleHeight(long double x, long double span) {
+    const long double l = span;
+    const long double dx = x - Div(l, 2.0L);
+    return RoundToReal48(Sqrt(l * l * 0.25L - dx * dx));
+}
+
+long double MizesHeight(long double x, long double span, long double rise) {
+    const long double l = span;
+    if (x <= Div(l, 2.0L)) return RoundToReal48(Div(2.0L * x * rise, l));
+    return RoundToReal48(2.0L * rise - Div(2.0L * x * rise, l));
+}
 
 }  // namespace gorva

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/shapes.h"
+#include "model/truss_data.h"
+#include "rtl/errors.h"
+#include "rtl/real48.h"
+
+namespace gorva {
+namespace {
+
+// The start-up truss as the first drawing leaves it: ten panels of 3, so
+// x = 0, 3, ..., 30 and Span = 30.
+std::unique_ptr<TrussData> StartUpTruss() {
+    auto t = std::make_unique<TrussData>();
+    SetDefaultModel(*t);
+    t->Span = 30;
+    return t;
+}
+
+void ExpectLowerChord(const TrussData& t, const std::vector<long double>& expected) {
+    ASSERT_EQ(static_cast<int>(expected.size()), t.N + 1);
+    for (int i = 1; i <= t.N + 1; ++i)
+        EXPECT_EQ(static_cast<long double>(t.y[i]), RoundToReal48(expected[i - 1])) << "node " << i;
+}
+
+TEST(ShapeTest, LinearFlattensTheLowerChordAndKeepsThePosts) {
+    auto t = StartUpTruss();
+    ShapeLinear(*t);
+    ExpectLowerChord(*t, std::vector<long double>(11, 0.0L));
+    EXPECT_EQ(t->h[6], 6.0L);
+    EXPECT_EQ(t->h[1], 1.0L);
+}
+
+TEST(ShapeTest, ParabolaWithRiseOne) {
+    auto t = StartUpTruss();
+    ShapeParabola(*t, 1.0L);
+    // 4·x·(30 − x)/900 at x = 0, 3, ..., 30.
+    ExpectLowerChord(*t, {0, 0.36L, 0.64L, 0.84L, 0.96L, 1, 0.96L, 0.84L, 0.64L, 0.36L, 0});
+    EXPECT_EQ(t->h[6], 6.0L);
+}
+
+TEST(ShapeTest, ParabolaScalesWithTheRise) {
+    auto t = StartUpTruss();
+    ShapeParabola(*t, 2.5L);
+    EXPECT_EQ(t->y[6], 2.5L);
+    EXPECT_EQ(static_cast<long double>(t->y[2]), RoundToReal48(2.5L * 0.36L));
+}
+
+TEST(ShapeTest, CircleOfDiameterSpan) {
+    auto t = StartUpTruss();
+    ShapeCircle(*t);
+    // sqrt(225 − (x − 15)²): 0, 9, 12, sqrt(189), sqrt(216), 15, ...
+    const long double s189 = std::sqrt(189.0L);
+    const long double s216 = std::sqrt(216.0L);
+    ExpectLowerChord(*t, {0, 9, 12, s189, s216, 15, s216, s189, 12, 9, 0});
+    EXPECT_NEAR(static_cast<double>(t->y[4]), 13.7477270849, 1e-9);
+    EXPECT_NEAR(static_cast<double>(t->y[5]), 14.6969384567, 1e-9);
+}
+
+TEST(ShapeTest, MizesWithRiseOne) {
+    auto t = StartUpTruss();
+    ShapeMizes(*t, 1.0L);
+    ExpectLowerChord(*t, {0, 0.2L, 0.4L, 0.6L, 0.8L, 1, 0.8L, 0.6L, 0.4L, 0.2L, 0});
+}
+
+TEST(ShapeTest, AbscissasAreRunningSumsOfUnequalPanels) {
+    static TrussData t;
+    t.N = 3;
+    t.a[1] = 1; t.a[2] = 2; t.a[3] = 5;  // x = 0, 1, 3, 8
+    t.Span = 8;
+    ShapeMizes(t, 4.0L);
+    // 2·x·4/8 up to mid-span 4, then 8 − 2·x·4/8.
+    EXPECT_EQ(t.y[1], 0.0L);
+    EXPECT_EQ(t.y[2], 1.0L);
+    EXPECT_EQ(t.y[3], 3.0L);
+    EXPECT_EQ(t.y[4], 0.0L);
+}
+
+TEST(ShapeTest, ZeroSpanRaisesAndChangesNothing) {
+    for (const char* shape : {"parabola", "mizes"}) {
+        SCOPED_TRACE(shape);
+        auto t = StartUpTruss();
+        for (int i = 1; i <= t->N; ++i) t->a[i] = 0;
+        t->Span = 0;
+        try {
+            if (std::string(shape) == "parabola") ShapeParabola(*t, 1.0L);
+            else ShapeMizes(*t, 1.0L);
+            ADD_FAILURE() << "no error raised";
+        } catch (const RunError& e) {
+            EXPECT_STREQ(e.what(), "Invalid floating point operation");
+        }
+        for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], 0.5L * (6 - std::abs(6 - i))) << "node " << i;
+    }
+}
+
+TEST(ShapeTest, ZeroSpanCircleIsFlat) {
+    auto t = StartUpTruss();
+    for (int i = 1; i <= t->N; ++i) t->a[i] = 0;
+    t->Span = 0;
+    ShapeCircle(*t);
+    ExpectLowerChord(*t, std::vector<long double>(11, 0.0L));
+}
+
+// A failure at a later node (here the circle at x beyond the span, where the
+// root's argument is negative) must not leave the earlier nodes changed.
+TEST(ShapeTest, FailureAtALaterNodeChangesNothing) {
+    auto t = StartUpTruss();
+    t->Span = 20;  // x runs up to 30: sqrt of a negative number at x = 21
+    EXPECT_THROW(ShapeCircle(*t), RunError);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], 0.5L * (6 - std::abs(6 - i))) << "node " << i;
+}
+
+TEST(SymmetricTest, TenPanelsMirrorLeftHalf) {
+    auto t = StartUpTruss();
+    for (int i = 1; i <= 10; ++i) t->a[i] = i;             // distinct lengths
+    for (int i = 1; i <= 11; ++i) { t->h[i] = 10 + i; t->y[i] = 20 + i; }
+    t->Diag[2] = kBackslash;
+    t->Diag[4] = 'x';                                     // not a direction: panel 7 keeps its own
+    t->Diag[7] = kSlash;
+    Symmetric(*t);
+    const long double a[] = {1, 2, 3, 4, 5, 5, 4, 3, 2, 1};
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(t->a[i], a[i - 1]) << "panel " << i;
+    const std::string diag = "/\\/x/\\/\\/\\";
+    for (int i = 1; i <= 10; ++i) EXPECT_EQ(t->Diag[i], diag[i - 1]) << "panel " << i;
+    const int source[] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};  // node 6 keeps its heights
+    for (int i = 1; i <= 11; ++i) {
+        EXPECT_EQ(t->h[i], 10.0L + source[i - 1]) << "node " << i;
+        EXPECT_EQ(t->y[i], 20.0L + source[i - 1]) << "node " << i;
+    }
+}
+
+TEST(SymmetricTest, StartUpDiagonalsTurnInTheRightHalf) {
+    auto t = StartUpTruss();
+    Symmetric(*t);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(t->Diag[i], kSlash) << "panel " << i;
+    for (int i = 6; i <= 10; ++i) EXPECT_EQ(t->Diag[i], kBackslash) << "panel " << i;
+}
+
+TEST(SymmetricTest, FivePanelsKeepTheMiddlePanel) {
+    static TrussData t;
+    t.N = 5;
+    for (int i = 1; i <= 5; ++i) { t.a[i] = i; t.Diag[i] = kBackslash; }
+    for (int i = 1; i <= 6; ++i) { t.h[i] = 10 + i; t.y[i] = 20 + i; }
+    Symmetric(t);
+    const long double a[] = {1, 2, 3, 2, 1};
+    const std::string diag = "\\\\\\//";
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(t.a[i], a[i - 1]) << "panel " << i;
+        EXPECT_EQ(t.Diag[i], diag[i - 1]) << "panel " << i;
+    }
+    const int source[] = {1, 2, 3, 3, 2, 1};  // both middle nodes take node 3's heights
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(t.h[i], 10.0L + source[i - 1]) << "node " << i;
+        EXPECT_EQ(t.y[i], 20.0L + source[i - 1]) << "node " << i;
+    }
+}
+
+TEST(SymmetricTest, OnePanelCopiesOnlyTheFirstNodeHeights) {
+    static TrussData t;
+    t.N = 1;
+    t.a[1] = 7; t.Diag[1] = kBackslash;
+    t.h[1] = 2; t.y[1] = 3; t.h[2] = 4; t.y[2] = 5;
+    Symmetric(t);
+    EXPECT_EQ(t.a[1], 7.0L);
+    EXPECT_EQ(t.Diag[1], kBackslash);
+    EXPECT_EQ(t.h[2], 2.0L);
+    EXPECT_EQ(t.y[2], 3.0L);
+}
+
+}  // namespace
+}  // namespace gorva
