@@ -148,7 +148,12 @@ std::string FormatResult(long double x, char sep, int decimals) {
     const bool negative = x < 0;
     Digits dg = DecimalDigits(std::fabs(x));
     std::string sign = negative ? "-" : "";
-    if (!dg.d.empty() && dg.point > kPrecision) {
+    // A 10-digit whole part of nines can round up to 11 digits (9999999999.5
+    // -> 10000000000): that too is beyond the fixed form.
+    const bool carries_to_eleven =
+        !dg.d.empty() && dg.point == kPrecision &&
+        dg.d.compare(0, kPrecision, std::string(kPrecision, '9')) == 0 && dg.d[kPrecision] >= '5';
+    if (!dg.d.empty() && (dg.point > kPrecision || carries_to_eleven)) {
         // More than 10 whole digits: exponent notation with 10 significant digits.
         std::string m = dg.d.substr(0, kPrecision);
         int point = dg.point;
