@@ -1,0 +1,213 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <memory>
+
+#include "analysis/solve.h"
+#include "model/truss_data.h"
+#include "ui/results_window.h"
+
+using gorva::TForm2;
+using gorva::TrussData;
+
+namespace {
+
+// A value per unknown whose text names the unknown: k + 0.25, negative for
+// odd k, so unknown 7 shows as "-7,2500" and unknown 66 as "66,2500".
+long double Marker(int k) { return (k % 2 ? -1 : 1) * (k + 0.25L); }
+QString MarkerText(int k) { return QString("%1%2,2500").arg(k % 2 ? "-" : "").arg(k); }
+
+void FillSolution(TrussData& t, int n) {
+    t.N = n;
+    t.EqCount = 4 * (n + 1);
+    for (int k = 1; k <= t.EqCount; ++k) t.Solution[k][1] = Marker(k);
+    t.Delta = 12.5L;
+}
+
+}  // namespace
+
+class ResultsWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TrussData> model_;
+    std::unique_ptr<TForm2> form_;
+
+    QTableWidget* Grid() const { return form_->findChild<QTableWidget*>("otv"); }
+    QString Cell(int row, int col) const {
+        const QTableWidgetItem* item = Grid()->item(row, col);
+        return item ? item->text() : QString();
+    }
+    QString Text(const char* name) const {
+        if (auto* l = form_->findChild<QLabel*>(name)) return l->text();
+        return form_->findChild<QLineEdit*>(name)->text();
+    }
+    // Row i of the grid as the forces of panel i name them.
+    void CheckPanelRow(int i, int n) const {
+        QCOMPARE(Cell(i, 0), QString::number(i));
+        QCOMPARE(Cell(i, 1), MarkerText(i));
+        QCOMPARE(Cell(i, 2), MarkerText(n + i));
+        QCOMPARE(Cell(i, 3), MarkerText(2 * n + 1 + i));
+        QCOMPARE(Cell(i, 4), MarkerText(3 * n + 1 + i));
+    }
+    void CheckLastRow(int n) const {
+        QCOMPARE(Cell(n + 1, 0), QString());
+        QCOMPARE(Cell(n + 1, 1), QString());
+        QCOMPARE(Cell(n + 1, 2), MarkerText(2 * n + 1));
+        QCOMPARE(Cell(n + 1, 3), QString());
+        QCOMPARE(Cell(n + 1, 4), QString());
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+
+    void init() {
+        model_ = std::make_unique<TrussData>();
+        form_ = std::make_unique<TForm2>(*model_);
+    }
+    void cleanup() { form_.reset(); }
+
+    void createdHiddenWithItsLayout() {
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(form_->windowTitle(), QString("Результаты счета"));
+        QCOMPARE(form_->size(), QSize(644, 404));
+        QVERIFY(form_->windowFlags().testFlag(Qt::Tool));
+        QTableWidget* grid = Grid();
+        QVERIFY(grid);
+        QCOMPARE(grid->pos(), QPoint(20, 10));
+        QCOMPARE(grid->width(), 370);
+        QCOMPARE(grid->columnCount(), 5);
+        for (int c = 0; c < 5; ++c) QCOMPARE(grid->columnWidth(c), 70);
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        const QStringList headers = {" i ", "Ниж.пояс", "Стойки", "Верх.пояс", "Раскосы"};
+        for (int c = 0; c < 5; ++c) QCOMPARE(Cell(0, c), headers[c]);
+        auto* reactions = form_->findChild<QLabel*>("Label2");
+        QCOMPARE(reactions->text(), QString(" Реакции опор"));
+        QCOMPARE(reactions->pos(), QPoint(475, 143));
+        QCOMPARE(reactions->palette().color(QPalette::WindowText), QColor(0, 0, 128));
+        QCOMPARE(reactions->font().pixelSize(), 13);
+        QCOMPARE(form_->findChild<QLabel*>("Label1")->pos(), QPoint(435, 177));
+        QCOMPARE(Text("Label3"), QString("EF Delt ="));
+        QCOMPARE(form_->findChild<QLabel*>("Label3")->pos(), QPoint(444, 377));
+        QCOMPARE(form_->findChild<QLineEdit*>("Edit1")->geometry(), QRect(502, 371, 98, 21));
+    }
+
+    void onePanel() {
+        FillSolution(*model_, 1);
+        form_->ShowResults();
+        QVERIFY(form_->isVisible());
+        QCOMPARE(Grid()->rowCount(), 3);
+        for (int r = 0; r < 3; ++r) QCOMPARE(Grid()->rowHeight(r), 24);
+        CheckPanelRow(1, 1);
+        CheckLastRow(1);
+        QCOMPARE(Text("Label1"), QString("Xa=6,2500, Ya=-7,2500, Yb=8,2500"));
+        QCOMPARE(Text("Edit1"), QString("12,5000"));
+    }
+
+    void sixteenPanelsScroll() {
+        FillSolution(*model_, 16);
+        form_->ShowResults();
+        QCOMPARE(Grid()->rowCount(), 18);
+        for (int i = 1; i <= 16; ++i) CheckPanelRow(i, 16);
+        CheckLastRow(16);
+        QCOMPARE(Text("Label1"), QString("Xa=66,2500, Ya=-67,2500, Yb=68,2500"));
+        // 18 rows of 24 do not fit: the grid scrolls.
+        QVERIFY(Grid()->verticalScrollBar()->maximum() > 0);
+    }
+
+    // Solve again with a smaller truss while the window is open: it is
+    // refilled, and nothing of the larger truss is left in rows 4..17.
+    void smallerTrussLeavesNoOldRows() {
+        FillSolution(*model_, 16);
+        form_->ShowResults();
+        FillSolution(*model_, 2);
+        for (int k = 1; k <= 12; ++k) model_->Solution[k][1] = 1000 + k;
+        model_->Delta = -3;
+        form_->ShowResults();
+        QVERIFY(form_->isVisible());
+        QCOMPARE(Grid()->rowCount(), 4);
+        QCOMPARE(Cell(1, 1), QString("1001,0000"));
+        QCOMPARE(Cell(2, 4), QString("1009,0000"));   // diagonal of panel 2: unknown 3N+1+2
+        QCOMPARE(Cell(3, 2), QString("1005,0000"));   // post 3: unknown 2N+1
+        QCOMPARE(Cell(3, 0), QString());
+        QCOMPARE(Text("Label1"), QString("Xa=1010,0000, Ya=1011,0000, Yb=1012,0000"));
+        QCOMPARE(Text("Edit1"), QString("-3,0000"));
+        Grid()->setRowCount(18);  // what a grid that kept the hidden rows would show again
+        for (int r = 4; r < 18; ++r)
+            for (int c = 0; c < 5; ++c) QCOMPARE(Cell(r, c), QString());
+    }
+
+    void numberFormatWithTheRegionalSeparator() {
+        FillSolution(*model_, 1);
+        model_->Solution[1][1] = 15;
+        model_->Solution[2][1] = -7.25L;
+        model_->Solution[4][1] = 1234567.123456L;
+        model_->Delta = 0;
+        form_->ShowResults();
+        QCOMPARE(Cell(1, 1), QString("15,0000"));
+        QCOMPARE(Cell(1, 2), QString("-7,2500"));
+        QCOMPARE(Cell(1, 3), QString("1234567,1230"));
+        QCOMPARE(Text("Edit1"), QString("0,0000"));
+
+        QLocale::setDefault(QLocale::c());
+        form_->ShowResults();
+        QCOMPARE(Cell(1, 2), QString("-7.2500"));
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+
+    // The worked example of two panels, solved: known forces in the grid.
+    void workedExampleSolved() {
+        TrussData& t = *model_;
+        t.N = 2;
+        t.EqCount = 12;
+        t.a[1] = 3; t.a[2] = 3;
+        for (int i = 1; i <= 3; ++i) { t.y[i] = 0; t.h[i] = 4; }
+        t.Diag[1] = gorva::kBackslash; t.Diag[2] = gorva::kSlash;
+        t.SupportA = 1; t.SupportB = 3; t.SupportAngle = 90;
+        t.Np = 1; t.LoadNode[1] = 2; t.LoadForce[1] = 10; t.LoadAngle[1] = -90;
+        gorva::SolveTruss(t);
+        form_->ShowResults();
+        const QStringList rows[] = {
+            {"1", "0,0000", "-5,0000", "-3,7500", "6,2500"},
+            {"2", "0,0000", "0,0000", "-3,7500", "6,2500"},
+            {"", "", "-5,0000", "", ""},
+        };
+        for (int r = 1; r <= 3; ++r)
+            for (int c = 0; c < 5; ++c) QCOMPARE(Cell(r, c), rows[r - 1][c]);
+        QCOMPARE(Text("Label1"), QString("Xa=0,0000, Ya=5,0000, Yb=5,0000"));
+        QCOMPARE(Text("Edit1"), QString("67,5000"));
+    }
+
+    void cellsCannotBeEdited() {
+        FillSolution(*model_, 2);
+        form_->ShowResults();
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            for (int c = 0; c < 5; ++c)
+                if (const QTableWidgetItem* item = Grid()->item(r, c))
+                    QVERIFY(!(item->flags() & Qt::ItemIsEditable));
+        Grid()->setCurrentCell(1, 1);
+        QTest::keyClick(Grid(), Qt::Key_F2);
+        QTest::keyClicks(Grid(), "99");
+        QCOMPARE(Cell(1, 1), MarkerText(1));
+    }
+
+    // Closing only hides; the next Solve shows the window again, filled anew.
+    void closedWindowShowsAgain() {
+        FillSolution(*model_, 1);
+        form_->ShowResults();
+        form_->close();
+        QVERIFY(!form_->isVisible());
+        FillSolution(*model_, 3);
+        form_->ShowResults();
+        QVERIFY(form_->isVisible());
+        QCOMPARE(Grid()->rowCount(), 5);
+        CheckPanelRow(3, 3);
+    }
+};
+
+QTEST_MAIN(ResultsWindowTest)
+#include "results_window_test.moc"
