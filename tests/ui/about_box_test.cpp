@@ -1,0 +1,77 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "ui/about_box.h"
+
+using gorva::TAboutBox;
+
+class AboutBoxTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TAboutBox> box_;
+    QPushButton* Ok() const { return box_->findChild<QPushButton*>("OKButton"); }
+
+private slots:
+    void init() { box_ = std::make_unique<TAboutBox>(); }
+    void cleanup() { box_.reset(); }
+
+    void fixedDialogWithItsControls() {
+        QVERIFY(!box_->isVisible());
+        QCOMPARE(box_->windowTitle(), QString("Gorvik"));
+        QCOMPARE(box_->size(), QSize(298, 213));
+        QCOMPARE(box_->minimumSize(), box_->maximumSize());
+        QVERIFY(!box_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!box_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(box_->findChild<QWidget*>("Panel1")->geometry(), QRect(8, 8, 281, 161));
+        QVERIFY(Ok());
+        QCOMPARE(Ok()->text(), QString("OK"));
+        QCOMPARE(Ok()->geometry(), QRect(111, 180, 75, 25));
+        QVERIFY(Ok()->isDefault());
+        for (const char* name : {"ProductName", "Version", "Copyright", "Comments"}) {
+            auto* label = box_->findChild<QLabel*>(name);
+            QVERIFY2(label && !label->text().isEmpty(), name);
+            QCOMPARE(label->parentWidget(), box_->findChild<QWidget*>("Panel1"));
+        }
+        QCOMPARE(box_->findChild<QLabel*>("Comments")->width(), 105);
+        QVERIFY(box_->findChild<QLabel*>("Comments")->wordWrap());
+    }
+
+    void pictureIsStretchedIntoTheIcon() {
+        const QImage picture = TAboutBox::DrawPicture();
+        QCOMPARE(picture.size(), QSize(320, 240));
+        QCOMPARE(picture.depth(), 24);
+        // Drawn, not blank: the sky at the top differs from the ground below.
+        QVERIFY(picture.pixelColor(5, 5) != picture.pixelColor(5, 230));
+        auto* icon = box_->findChild<QLabel*>("ProgramIcon");
+        QCOMPARE(icon->geometry(), QRect(8, 8, 65, 57));
+        QVERIFY(icon->hasScaledContents());
+        QCOMPARE(icon->pixmap().size(), QSize(320, 240));
+        QVERIFY(!icon->toolTip().isEmpty());
+    }
+
+    // Shown without blocking; OK hides it and the object stays for the next
+    // showing.
+    void okHidesTheShownBox() {
+        box_->show();
+        QVERIFY(box_->isVisible());
+        QVERIFY(!box_->isModal());
+        QTest::mouseClick(Ok(), Qt::LeftButton);
+        QVERIFY(!box_->isVisible());
+        box_->show();
+        QVERIFY(box_->isVisible());
+    }
+
+    void enterPressesTheDefaultButton() {
+        box_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box_.get()));
+        QTest::keyClick(box_.get(), Qt::Key_Return);
+        QVERIFY(!box_->isVisible());
+    }
+};
+
+QTEST_MAIN(AboutBoxTest)
+#include "about_box_test.moc"
