@@ -1,9 +1,88 @@
 #include "tex/tex_report.h"
 
-#include "rtl/errors.h"
+#include <string>
+
+#include "rtl/numtext.h"
+#include "tex/tex_geom.h"
+#include "tex/tex_truss.h"
 
 namespace gorva {
 
-void WriteTexReport(const TrussData&, const std::string&) { throw RunError("TeX report: not built yet"); }
+namespace {
+
+// Line 6 of the document: who made the report, for a reader of the source.
+constexpr const char* kTexAuthorLine =
+    "% Отчёт программы ГОРВА. Автор: разработчики ГОРВА, e-mail: gorva@example.org";
+
+constexpr const char* kTableHeading =
+    "\\begin{tabular}{|c|c|c|c|c|c|c|c|c|c|}\\hline"
+    "\\No &Длина &Высота&Высота& Нижний &Стойки &Верхний &Раскосы\\\\"
+    "    &панели    &ниж.пояса&стойки& пояс & &пояс&\\\\\\hline";
+
+std::string F(long double x, int w, int d) { return FormatFixed(x, w, d); }
+
+// The row of panel i: its dimensions and the forces of its lower chord, post
+// i, upper chord and diagonal in load case c.
+std::string PanelRow(const TrussData& t, int i, int c) {
+    const int n = t.N;
+    return FormatInt(i) + " & " + F(t.a[i], 6, 2) + "&" + F(t.y[i], 6, 2) + "&" + F(t.h[i], 6, 2) + "&" +
+           F(t.Solution[i][c], 6, 4) + "&" + F(t.Solution[n + i][c], 6, 4) + "&" +
+           F(t.Solution[2 * n + 1 + i][c], 6, 4) + "&" + F(t.Solution[3 * n + 1 + i][c], 6, 4) + "\\\\ ";
+}
+
+// The last post has no panel of its own: its force alone, in the posts' column.
+std::string LastPostRow(const TrussData& t, int c) {
+    return " &              &             &             &                 &" +
+           F(t.Solution[2 * t.N + 1][c], 6, 4) + "&                        &            \\\\ ";
+}
+
+void WriteForceTable(const TrussData& t, const std::string& title, int c) {
+    TexWriteLn(title + kTableHeading + PanelRow(t, 1, c));
+    for (int i = 2; i <= t.N; ++i) TexWriteLn(PanelRow(t, i, c));
+    TexWriteLn(LastPostRow(t, c));
+}
+
+std::string LoadLine(const TrussData& t, int k) {
+    return "\\noindent УЗЕЛ " + FormatInt(t.LoadNode[k]) + ", $F = " + F(t.LoadForce[k], 6, 3) +
+           ", \\alpha=" + F(t.LoadAngle[k], 8, 2) + "$\\\\";
+}
+
+void WriteDocument(const TrussData& t) {
+    TexPreamble();
+    TexPageSetup();
+    TexWriteLn(kTexAuthorLine);
+    DefineHingeSymbol();
+    DefineRollerSymbol();
+    DrawTexTruss(t);
+
+    WriteForceTable(t, "\\vskip23mm Усилия в стержнях фермы\\vskip5mm ", 1);
+    TexWriteLn("\\hline\\end{tabular}\\vskip3mm Вычисляем прогиб узла " + FormatInt(t.DeflNode) + "\\\\ ");
+    WriteForceTable(t, "\\vskip23mm Усилия в стержнях фермы от единичной нагрузки \\vskip5mm ", 2);
+
+    TexWriteLn("\\hline\\end{tabular}\\vskip3mm Нагрузки: \\vskip3mm" + LoadLine(t, 1));
+    for (int k = 2; k <= t.Np; ++k) TexWriteLn(LoadLine(t, k));
+    TexWriteLn("Прогиб " + F(t.Delta, 8, 3) + "/EF");
+    TexDocumentEnd();
+}
+
+}  // namespace
+
+void WriteTexReport(const TrussData& t, const std::string& path) {
+    TexFile.Rewrite(path);
+    try {
+        ComputeTexNodes(t);
+        FitTexPicture(t);
+        WriteDocument(t);
+    } catch (...) {
+        // Keep what reached the file and release it, so that the next Solve
+        // can create it again; the first error is the one the user sees.
+        try {
+            TexFile.Close();
+        } catch (...) {
+        }
+        throw;
+    }
+    TexFile.Close();
+}
 
 }  // namespace gorva

@@ -1,0 +1,214 @@
+#include "tex/tex_geom.h"
+
+#include <cmath>
+#include <string>
+
+#include "rtl/errors.h"
+#include "rtl/numtext.h"
+
+namespace gorva {
+
+TextFile TexFile;
+
+namespace {
+
+std::string F(long double x, int w, int d) { return FormatFixed(x, w, d); }
+
+// The three lines of a thick segment switch the width with \put(0,0){...}
+// rather than TexLineWidth, so they keep their own literal texts.
+constexpr const char* kThickOn = "\\put(0,0){\\special{em:linewidth 0.4pt}}";
+constexpr const char* kThickOff = "\\put(0,0){\\special{em:linewidth 0.1pt}}";
+
+// The end of a segment of horizontal extent len (vertical when dx = 0) along
+// (dx, dy) from (x, y). A zero direction divides 0 by 0.
+void DirLine(Real48 x, Real48 y, long double dx, long double dy, Real48 len) {
+    const Real48 r = Sqrt(dx * dx + dy * dy);
+    const Real48 s = Div(dy, r);
+    const Real48 c = Div(dx, r);
+    TexMoveTo(x, y);
+    Real48 ex;
+    Real48 ey;
+    if (dx != 0) {
+        const long double sign = dx >= 0 ? 1.0L : -1.0L;
+        ex = x + sign * len;
+        ey = y + Div(s * len, std::fabs(static_cast<long double>(c)));
+    } else {
+        ex = x;
+        ey = y + Div(len * dy, std::fabs(dy));
+    }
+    TexLineTo(ex, ey);
+}
+
+}  // namespace
+
+std::string FormatShortNumber(Real48 x) {
+    const long double v = x;
+    std::string s;
+    if (std::fabs(v - RoundEven(v)) <= 0.01L) {
+        s = F(v, 4, 0);
+    } else if (std::fabs(10 * v - RoundEven(10 * v)) < 0.09L) {
+        s = F(v, 6, 1);
+    } else {
+        s = F(v, 6, 2);
+    }
+    if (s.size() > 8) s.resize(8);
+    return s;
+}
+
+std::string FormatTexNumber(Real48 x) {
+    const long double ax = std::fabs(static_cast<long double>(x));
+    if (ax > 0.001L && ax < 0.01L) {
+        const Real48 hundredths = 100 * static_cast<long double>(x);
+        return FormatShortNumber(hundredths) + "\\cdot10^{-2}";
+    }
+    return FormatShortNumber(x);
+}
+
+void TexWrite(std::string_view s) {
+    TexFile.Write(s);
+    TexFile.Flush();
+}
+
+void TexWriteLn(std::string_view s) { TexFile.WriteLn(s); }
+
+void TexWriteNumber(Real48 x) { TexWrite(FormatTexNumber(x)); }
+
+void TexMoveTo(Real48 x, Real48 y) { TexWrite("\\mt{" + F(x, 5, 1) + "}{" + F(y, 5, 1) + "}"); }
+
+void TexLineTo(Real48 x, Real48 y) { TexWrite("\\pp{" + F(x, 5, 1) + "}{" + F(y, 5, 1) + "}"); }
+
+void TexCircle(Real48 x, Real48 y, Real48 d) {
+    TexWriteLn("\\put(" + F(x, 3, 1) + "," + F(y, 3, 1) + "){\\circle{" + F(d, 3, 0) + "}}");
+}
+
+void TexPutBox(std::string_view name, Real48 x, Real48 y) {
+    TexWriteLn("\\put(" + F(x, 3, 1) + "," + F(y, 3, 1) + "){\\usebox{\\" + std::string(name) + "}}");
+}
+
+void TexPutHinge(Real48 x, Real48 y) { TexPutBox(kHingeSymbolName, x, y); }
+
+void TexPutRoller(Real48 x, Real48 y) { TexPutBox(kRollerSymbolName, x, y); }
+
+void TexLabel(Real48 x, Real48 y, Real48 v) {
+    TexWriteLn("\\put(" + F(x, 3, 1) + "," + F(y, 4, 1) + "){\\scriptsize  " + FormatTexNumber(v) + "}");
+}
+
+void TexLineWidth(std::uint8_t k) {
+    TexWriteLn("\\special{em:linewidth" + FormatTexNumber(k * 0.1L) + "pt}%");
+}
+
+void TexPictureBegin(Real48 w, Real48 h, Real48 x0, Real48 y0) {
+    TexWriteLn("\\noindent\\begin{picture}(" + F(w, 4, 0) + "," + F(h, 4, 0) + ")(" + F(x0, 4, 0) + "," +
+               F(y0, 4, 0) + ")");
+}
+
+void TexPictureEnd() { TexWriteLn("\\end{picture}"); }
+
+void TexSaveBoxBegin(std::string_view name) {
+    const std::string n(name);
+    TexWriteLn("\\newsavebox{\\" + n + "}\\sbox{\\" + n + "}{%");
+    TexPictureBegin(2, 2, 0, 0);
+}
+
+void TexSymbolEnd() { TexWriteLn("\\end{picture}}"); }
+
+void TexPreamble() {
+    TexWriteLn("\\documentclass{article}\\usepackage[russian]{babel}\\usepackage{colordvi}\\usepackage{pscyr}");
+    TexWriteLn("\\newcommand{\\pp}[2]{\\put(#1,#2){\\special{em:lineto}}}");
+    TexWriteLn("\\newcommand{\\mt}[2]{\\put(#1,#2){\\special{em:moveto}}}");
+}
+
+void TexPageSetup() {
+    TexWriteLn("\\textheight495pt\\textwidth330pt\\begin{document}");
+    TexWriteLn("\\oddsidemargin=24pt\\evensidemargin=24pt");
+}
+
+void TexDocumentEnd() { TexWrite(" \\end{document} "); }
+
+void TexLine(Real48 x1, Real48 y1, Real48 x2, Real48 y2) {
+    TexMoveTo(x1, y1);
+    TexLineTo(x2, y2);
+}
+
+void TexBar(Real48 x1, Real48 y1, Real48 x2, Real48 y2) {
+    const Real48 dx = x2 - x1;
+    const Real48 dy = y2 - y1;
+    const Real48 r = Sqrt(dx * dx + dy * dy);
+    const Real48 s = Div(dy, r);
+    const Real48 c = Div(dx, r);
+    TexMoveTo(x1 + 1.5L * c, y1 + 1.5L * s);
+    TexLineTo(x2 - 1.5L * c, y2 - 1.5L * s);
+}
+
+void TexRay(Real48 x, Real48 y, Real48 t, Real48 len) {
+    TexMoveTo(x, y);
+    TexLineTo(x + len * std::cos(static_cast<long double>(t)), y + len * std::sin(static_cast<long double>(t)));
+}
+
+void TexArrow(Real48 x, Real48 y, Real48 t, Real48 len) {
+    const Real48 ex = x + len * std::cos(static_cast<long double>(t));
+    const Real48 ey = y + len * std::sin(static_cast<long double>(t));
+    TexMoveTo(x, y);
+    TexLineTo(ex, ey);
+    TexRay(ex, ey, t + kPi / 8 + kPi, 5);
+    TexRay(ex, ey, t - kPi / 8 + kPi, 5);
+}
+
+void TexDirLine(int dx, int dy, Real48 x, Real48 y, Real48 len) { DirLine(x, y, dx, dy, len); }
+
+void TexDirLineReal(Real48 x, Real48 y, Real48 dx, Real48 dy, Real48 len) { DirLine(x, y, dx, dy, len); }
+
+void TexThickLine(int dx, int dy, Real48 x, Real48 y, Real48 len) {
+    TexWriteLn(kThickOn);
+    TexDirLine(dx, dy, x, y, len);
+    TexWriteLn(kThickOff);
+}
+
+void TexHatch(Real48 x, Real48 y, Real48 len) {
+    const long long n = RoundEven(0.625L * len);
+    if (n < 0 || n > 255) RaiseRangeCheck();  // the stroke count is a byte
+    const Real48 w = 1.6L * n;
+    const long double xw = static_cast<long double>(x) + w;
+    TexThickLine(1, 0, x, y, w);
+    TexWriteLn("\\multiput(" + F(x + 3.2L, 3, 1) + "," + F(y, 3, 1) + ")(1.6,0){" + FormatInt(n - 1) +
+               "}{\\mt{-3.2}{-3.2}\\pp{0}{0}}%");
+    TexWriteLn("\\mt{" + F(x + 1.6L, 3, 1) + "}{" + F(y, 3, 1) + "}\\pp{" + F(x, 3, 1) + "}{" + F(y - 1.6L, 3, 1) +
+               "}%");
+    TexWriteLn("\\mt{" + F(xw, 3, 1) + "}{" + F(y - 1.6L, 4, 2) + "}\\pp{" + F(xw - 1.6L, 3, 1) + "}{" +
+               F(y - 3.2L, 3, 1) + "}%");
+    TexWriteLn("\\mt{" + F(xw, 3, 1) + "}{" + F(y - 3.04L, 4, 2) + "}\\pp{" + F(xw - 0.16L, 3, 1) + "}{" +
+               F(y - 3.2L, 3, 1) + "}%");
+}
+
+void DefineHingeSymbol() {
+    TexWriteLn("%hing!%");
+    TexSaveBoxBegin(kHingeSymbolName);
+    TexCircle(0, 0, 3);
+    TexLineWidth(5);
+    TexWrite("\\Blue{");
+    TexDirLineReal(-3, -5, 1, 2, 2);
+    TexDirLineReal(3, -5, -1, 2, 2);
+    TexWrite("}");
+    TexLineWidth(1);
+    TexHatch(-5, -5, 10);
+    TexSymbolEnd();
+    TexWriteLn("%hing!%");
+}
+
+void DefineRollerSymbol() {
+    TexSaveBoxBegin(kRollerSymbolName);
+    TexCircle(0, 0.5L, 3);
+    TexLineWidth(4);
+    TexWrite("\\Blue{");
+    TexWrite("\\mt{-1}{-0.5}\\pp{-4}{-3}\\pp{4}{-3}\\pp{1}{-0.5}");
+    TexWrite("}");
+    TexLineWidth(1);
+    TexWrite("\\Red{");
+    TexCircle(-2.5L, -4.4L, 2);
+    TexCircle(2.5L, -4.4L, 2);
+    TexWrite("}");
+    TexHatch(-5, -6, 10);
+    TexSymbolEnd();
+}
+
+}  // namespace gorva

@@ -1,0 +1,132 @@
+#include "tex/tex_truss.h"
+
+#include "tex/tex_geom.h"
+
+namespace gorva {
+
+TexNodeArray TexX;
+TexNodeArray TexYLow;
+TexNodeArray TexYTop;
+Real48 TexXMin, TexXMax, TexYMin, TexYMax;
+Real48 TexWidth, TexHeight;
+Real48 TexScale;
+
+namespace {
+
+constexpr long double kPictureHeight = 150;
+constexpr long double kPictureWidth = 300;
+constexpr long double kLoadArrowLength = 20;
+constexpr long double kHingeDiameter = 3;
+
+}  // namespace
+
+void ComputeTexNodes(const TrussData& t) {
+    TexX[1] = 0;
+    for (int i = 1; i <= t.N; ++i) TexX[i + 1] = TexX[i] + t.a[i];
+    for (int i = 1; i <= t.N + 1; ++i) {
+        TexYLow[i] = t.y[i];
+        TexYTop[i] = t.y[i] + t.h[i];
+    }
+}
+
+void FitTexPicture(const TrussData& t) {
+    TexXMin = 100000;
+    TexYMin = 100000;
+    TexXMax = -100000;
+    TexYMax = -100000;
+    for (int i = 1; i <= t.N + 1; ++i) {
+        if (TexX[i] > TexXMax) TexXMax = TexX[i];
+        if (TexX[i] < TexXMin) TexXMin = TexX[i];
+        if (TexYTop[i] > TexYMax) TexYMax = TexYTop[i];
+        if (TexYTop[i] < TexYMin) TexYMin = TexYTop[i];
+        if (TexYLow[i] > TexYMax) TexYMax = TexYLow[i];
+        if (TexYLow[i] < TexYMin) TexYMin = TexYLow[i];
+    }
+    TexWidth = TexXMax - TexXMin;
+    TexHeight = TexYMax - TexYMin;
+    // 150 high unless that makes it wider than 300: then 300 wide.
+    TexScale = Div(kPictureHeight, TexHeight);
+    if (TexWidth * TexScale > kPictureWidth) TexScale = Div(kPictureWidth, TexWidth);
+    for (int i = 1; i <= t.N + 1; ++i) {
+        TexX[i] = static_cast<long double>(RoundEven((TexX[i] - TexXMin) * TexScale));
+        TexYTop[i] = (TexYTop[i] - TexYMin) * TexScale;
+        TexYLow[i] = (TexYLow[i] - TexYMin) * TexScale;
+    }
+}
+
+void DrawTexTruss(const TrussData& t) {
+    const int n = t.N;
+    TexPictureBegin(100, 200, -30, 0);
+    TexPutHinge(TexX[t.SupportA], TexYLow[t.SupportA]);
+    TexPutRoller(TexX[t.SupportB], TexYLow[t.SupportB]);
+    TexLineWidth(7);
+    TexWriteLn("%");
+
+    for (int i = 1; i <= n; ++i) TexBar(TexX[i], TexYLow[i], TexX[i + 1], TexYLow[i + 1]);
+    for (int i = 1; i <= n; ++i) {
+        TexBar(TexX[i], TexYTop[i], TexX[i + 1], TexYTop[i + 1]);
+        if (t.Diag[i] == kBackslash)
+            TexBar(TexX[i], TexYTop[i], TexX[i + 1], TexYLow[i + 1]);
+        else
+            TexBar(TexX[i], TexYLow[i], TexX[i + 1], TexYTop[i + 1]);
+    }
+
+    for (int i = 1; i <= n + 1; ++i) {
+        TexWrite("% Стойка ");
+        TexWriteNumber(i);
+        TexWriteLn("%");
+        TexCircle(TexX[i], TexYLow[i], kHingeDiameter);
+        TexBar(TexX[i], TexYLow[i], TexX[i], TexYTop[i]);
+        TexCircle(TexX[i], TexYTop[i], kHingeDiameter);
+        TexWrite("\\OliveGreen{");
+        TexLabel(TexX[i] - 1, TexYTop[i] + 3, i + n + 1);
+        TexWrite("}");
+    }
+
+    TexLineWidth(4);
+    TexWrite("\\Red{");
+    for (int k = 1; k <= t.Np; ++k) {
+        const int node = t.LoadNode[k];
+        const long double angle = t.LoadAngle[k] * kPi / 180;
+        if (node <= n + 1)
+            TexArrow(TexX[node], TexYLow[node], angle, kLoadArrowLength);
+        else
+            TexArrow(TexX[node - n - 1], TexYTop[node - n - 1], angle, kLoadArrowLength);
+    }
+    TexWrite("}");
+
+    // Inner lower nodes are numbered below the node, the two end nodes beside it.
+    TexLineWidth(1);
+    TexWrite("\\OliveGreen{");
+    for (int i = 2; i <= n; ++i) TexLabel(TexX[i] - 5, TexYLow[i] - 12, i);
+    TexLabel(TexX[1] - 9, TexYLow[1] - 7, 1);
+    TexLabel(TexX[n + 1] + 9, TexYLow[n + 1] - 7, n + 1);
+    TexWrite("}");
+
+    DrawTexDimensions(t);
+    TexPictureEnd();
+}
+
+void DrawTexDimensions(const TrussData& t) {
+    const long double s = TexScale;
+    const long double w = TexWidth;
+    const long double h = TexHeight;
+    const long double ym = TexYMin;
+
+    TexDirLine(0, 1, -9, 0, h * s);
+    TexLabel(-18, h * 0.5L * s, h);
+    TexDirLine(1, 0, -10, 0, 2);
+    TexDirLine(1, 0, -10, h * s, 2);
+
+    // The right dimension starts at the lowest node's model height, scaled.
+    TexDirLine(0, 1, w * s + 19, ym * s, h * s);
+    TexDirLine(1, 0, w * s + 18, ym * s, 2);
+    TexDirLine(1, 0, w * s + 18, (ym + h) * s, 2);
+    TexLabel(w * s + 21, (ym + 0.5L * h) * s, h);
+
+    for (int i = 1; i <= t.N + 1; ++i) TexDirLine(0, 1, TexX[i], -26, 2);
+    for (int i = 1; i <= t.N; ++i) TexLabel((TexX[i] + TexX[i + 1]) * 0.5L - 3, -24, t.a[i]);
+    TexDirLine(1, 0, 0, -25, w * s);
+}
+
+}  // namespace gorva

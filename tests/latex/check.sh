@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Compiles the start-up truss's report "Gorva.tex" with Debian's TeX Live,
+# exactly as the program writes it, and renders page 1 to a PNG for a person
+# to look at.
+#
+#   tests/latex/check.sh [BUILD_DIR]        (default: build, or $GORVA_BUILD_DIR)
+#
+# Set GORVA_SKIP_LATEX=1 to skip the check (it then exits 0 and says so).
+# Missing TeX Live pieces are installed with apt-get (root needed).
+#
+# The report asks for the package pscyr, which Debian does not have: a
+# stand-in beside the copy of the report supplies it, and with it \No (the
+# tables' heading), which today's babel russian no longer defines. The file
+# has no input-encoding line of its own, so cp1251 is given on latex's
+# command line. The report itself is never changed.
+#
+# Fails on any LaTeX error, on a character missing from a font, and on a
+# \special that dvips does not understand. Leaves Gorva.tex, Gorva.log,
+# Gorva.pdf and Gorva-page1.png in BUILD_DIR/latex-check.
+set -euo pipefail
+
+say() { echo "latex check: $*"; }
+
+if [ "${GORVA_SKIP_LATEX:-0}" = 1 ]; then
+    say "skipped (GORVA_SKIP_LATEX=1)"
+    exit 0
+fi
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-${GORVA_BUILD_DIR:-$root/build}}
+case $build in /*) ;; *) build=$(pwd)/$build ;; esac
+out=$build/latex-check
+
+# colordvi.sty comes with texlive-base, a dependency of texlive-latex-base;
+# cm-super brings Type 1 fonts for the Cyrillic T2A encoding.
+packages=(texlive-latex-base texlive-latex-recommended texlive-lang-cyrillic cm-super ghostscript poppler-utils)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    if [ "$(id -u)" != 0 ]; then
+        say "FAILED: missing ${missing[*]} and not root to install them (or set GORVA_SKIP_LATEX=1)"
+        exit 1
+    fi
+    say "installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq >/dev/null
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+for tool in latex dvips ps2pdf pdftoppm pdftotext; do
+    command -v "$tool" >/dev/null || { say "FAILED: $tool not found"; exit 1; }
+done
+for sty in colordvi.sty babel.sty russianb.ldf cp1251.def t2aenc.def; do
+    kpsewhich "$sty" >/dev/null || { say "FAILED: $sty not found by TeX"; exit 1; }
+done
+
+# The report of the start-up truss, from the program's own writer.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" >/dev/null
+fi
+cmake --build "$build" --target gorva_make_tex -j2 >/dev/null
+rm -rf "$out"
+mkdir -p "$out"
+"$build/gorva_make_tex" "$out/Gorva.tex"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$out/Gorva.tex" "$work/Gorva.tex"
+cmp -s "$out/Gorva.tex" "$work/Gorva.tex" || { say "FAILED: copy differs"; exit 1; }
+cat >"$work/pscyr.sty" <<'EOF'
+\NeedsTeXFormat{LaTeX2e}
+\ProvidesPackage{pscyr}[2024/01/01 stand-in for the report check]
+\providecommand{\No}{\textnumero}
+\endinput
+EOF
+
+cd "$work"
+status=0
+latex -interaction=nonstopmode -halt-on-error -jobname=Gorva \
+    '\RequirePackage[cp1251]{inputenc}\input{Gorva.tex}' >latex.out 2>&1 || status=$?
+cp Gorva.log "$out/" 2>/dev/null || true
+if [ $status -ne 0 ] || grep -aq -e '^!' -e 'Missing character' Gorva.log; then
+    say "FAILED: LaTeX reported errors (exit $status):"
+    grep -a -A3 -e '^!' -e 'Missing character' Gorva.log | head -40 || tail -40 latex.out
+    exit 1
+fi
+
+dvips -q -o Gorva.ps Gorva.dvi 2>dvips.err || { say "FAILED: dvips"; cat dvips.err; exit 1; }
+if grep -qi 'special' dvips.err; then
+    say "FAILED: dvips did not understand a \\special:"
+    cat dvips.err
+    exit 1
+fi
+ps2pdf Gorva.ps Gorva.pdf
+cp Gorva.pdf "$out/"
+
+# The texts must come through as Cyrillic: the input encoding reached TeX.
+pdftotext -enc UTF-8 Gorva.pdf Gorva.txt
+for text in 'Усилия в стержнях фермы' 'Вычисляем прогиб узла' 'Нагрузки' 'УЗЕЛ 2' 'Прогиб'; do
+    grep -q "$text" Gorva.txt || { say "FAILED: \"$text\" is not in the PDF's text"; exit 1; }
+done
+
+pdftoppm -f 1 -l 1 -r 150 -png -singlefile Gorva.pdf "$out/Gorva-page1"
+say "passed; page 1 is $out/Gorva-page1.png"
