@@ -1,11 +1,376 @@
 #include "files/data_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "rtl/codepage.h"
 #include "rtl/errors.h"
+#include "rtl/numtext.h"
+#include "rtl/textfile.h"
 
 namespace gorva {
 
-void SaveTrussFile(const TrussData&) { throw RunError("data file: not built yet"); }
-void OpenTrussFile(TrussData&, const std::string&) { throw RunError("data file: not built yet"); }
-void NormalizeLikeDrawing(TrussData&) { throw RunError("data file: not built yet"); }
+namespace {
+
+// Titles of the file's sections. The reader skips them unread.
+constexpr const char* kLengthsTitle = "Длины панелей и диагонали";
+constexpr const char* kHeightsTitle = "Высоты панелей.";
+constexpr const char* kLoadsTitle = "Нагрузки.";
+constexpr const char* kSupportsTitle = "Опоры";
+
+// Field widths and decimals of the file.
+constexpr int kRealWidth = 11;
+constexpr int kRealDecimals = 4;
+constexpr int kLoadNodeWidth = 9;
+constexpr int kSupportNodeWidth = 7;
+constexpr int kSupportAngleWidth = 7;
+constexpr int kSupportAngleDecimals = 2;
+
+// A truss file is a few kilobytes; anything far larger is not one, and a
+// device such as /dev/zero must not keep the reader going for ever.
+constexpr std::size_t kMaxFileSize = 4u << 20;
+
+// --- writing ---------------------------------------------------------------
+
+class LineBuilder {
+public:
+    explicit LineBuilder(std::string& out) : out_(out) {}
+
+    // `digits` is the value's text without padding. Fields are separated by
+    // nothing but their padding, so a value that fills its field would run
+    // into the one before it and read back as one number: it gets a blank.
+    void Field(const std::string& digits, int width) {
+        if (!first_ && static_cast<int>(digits.size()) >= width) out_.push_back(' ');
+        if (static_cast<int>(digits.size()) < width)
+            out_.append(static_cast<std::size_t>(width) - digits.size(), ' ');
+        out_ += digits;
+        first_ = false;
+    }
+    void Int(long long v, int width) { Field(FormatInt(v), width); }
+    void Real(long double x, int width, int decimals) { Field(FormatFixed(x, 0, decimals), width); }
+    void Text(const char* utf8) { out_ += Utf8ToCp1251(utf8); }
+    void Char(char c) { out_.push_back(c); }
+    void End() {
+        out_ += "\r\n";
+        first_ = true;
+    }
+
+private:
+    std::string& out_;
+    bool first_ = true;
+};
+
+// A name for the temporary file next to `target`, unique within this process
+// and, through the pid, against other processes saving into the same folder.
+std::string TempNameFor(const std::filesystem::path& target, int attempt) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path dir = target.parent_path();
+    std::string name = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter++) + "-" + std::to_string(attempt);
+    return (dir / name).string();
+}
+
+[[noreturn]] void RaiseCreateError(int err) {
+    // A missing folder on the way is "path not found", as the run time says.
+    RaiseIoError(err == ENOENT ? kIoPathNotFound : IoCodeFromErrno(err));
+}
+
+void WriteInPlace(const std::string& path, const std::string& bytes) {
+    TextFile f;
+    f.Rewrite(path);
+    f.WriteRaw(bytes);
+    f.Close();
+}
+
+// Replaces the contents of `path` by `bytes` so that a failure at any point
+// leaves the old file whole: the bytes go to a temporary file in the same
+// folder, which is flushed to the disk and only then renamed over the target.
+void ReplaceFile(const std::string& path, const std::string& bytes) {
+    std::string target = path;
+    struct stat st {};
+    // Through a symbolic link the link stays and its target gets the new text.
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) RaiseIoError(kIoAccessDenied);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe cannot be replaced by renaming, and must not be.
+        WriteInPlace(target, bytes);
+        return;
+    }
+
+    std::string temp;
+    for (int attempt = 0;; ++attempt) {
+        temp = TempNameFor(target, attempt);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            break;
+        }
+        if (errno != EEXIST || attempt >= 100) RaiseCreateError(errno);
+    }
+
+    TextFile f;
+    try {
+        if (exists) ::chmod(temp.c_str(), st.st_mode & 07777);  // keep the old file's rights
+        f.Rewrite(temp);
+        f.WriteRaw(bytes);
+        f.Close();
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) RaiseIoErrno(errno);
+        if (::fsync(fd) != 0 && errno != EINVAL) {
+            const int err = errno;
+            ::close(fd);
+            RaiseIoErrno(err);
+        }
+        ::close(fd);
+        if (::rename(temp.c_str(), target.c_str()) != 0) RaiseIoErrno(errno);
+    } catch (...) {
+        f.Abandon();
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+// --- reading ---------------------------------------------------------------
+
+// The offending text as a message shows it: UTF-8, control characters as
+// '?', and not endless.
+std::string Shown(const std::string& token) {
+    constexpr std::size_t kMaxShown = 40;
+    std::string t = token.size() > kMaxShown ? token.substr(0, kMaxShown) : token;
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    std::string shown = Cp1251ToUtf8(t);
+    if (token.size() > kMaxShown) shown += "…";
+    return shown;
+}
+
+// Reads the records of the file the way Open has always read them (numbers
+// the Pascal way, a skip to the next line after each record), and turns each
+// failure into one message naming the file and the line.
+class TrussReader {
+public:
+    TrussReader(const std::string& bytes, const std::string& name) : name_(name) { f_.Assign(bytes, name); }
+
+    long long Int() {
+        long long v = 0;
+        try {
+            v = f_.ReadInt();
+        } catch (const RunError&) {
+            Fail("\"" + Shown(f_.LastToken()) + "\" — не целое число");
+        }
+        if (f_.LastToken().empty()) FailEnded();
+        return v;
+    }
+
+    Real48 Real() {
+        long double v = 0;
+        try {
+            v = f_.ReadReal();
+        } catch (const RunError&) {
+            Fail("\"" + Shown(f_.LastToken()) + "\" — не число");
+        }
+        if (f_.LastToken().empty()) FailEnded();
+        try {
+            return Real48(v);
+        } catch (const RunError&) {
+            Fail("\"" + Shown(f_.LastToken()) + "\" — число слишком велико");
+        }
+    }
+
+    // The first character of the line, then the rest of the line skipped. An
+    // empty line gives CR whichever line end it has, as one ended by CR LF
+    // always gave.
+    char Char() {
+        const char c = f_.ReadChar();
+        if (c == kEofMark) FailEnded();
+        if (c == '\n') return '\r';  // the line end is passed already
+        f_.ReadLn();
+        return c;
+    }
+
+    void SkipLine() { f_.ReadLn(); }
+
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw RunError("Файл " + name_ + ", строка " + std::to_string(f_.Line()) + ": " + what);
+    }
+
+private:
+    [[noreturn]] void FailEnded() const { Fail("файл кончается раньше строки опор"); }
+
+    TextFile f_;
+    std::string name_;
+};
+
+void ReadRecords(TrussReader& r, TrussData& t) {
+    const long long n = r.Int();
+    if (n < 0 || n > MaxPanels)
+        r.Fail("число панелей " + std::to_string(n) + " — допустимо от 0 до " + std::to_string(MaxPanels));
+    t.N = static_cast<int>(n);
+    r.SkipLine();
+    const long long np = r.Int();
+    if (np < 0 || np > MaxLoads)
+        r.Fail("число нагрузок " + std::to_string(np) + " — допустимо от 0 до " + std::to_string(MaxLoads));
+    t.Np = static_cast<int>(np);
+    r.SkipLine();
+    r.SkipLine();  // title
+
+    for (int i = 1; i <= t.N; ++i) {
+        t.a[i] = r.Real();
+        r.SkipLine();
+    }
+    for (int i = 1; i <= t.N; ++i) t.Diag[i] = r.Char();
+    r.SkipLine();  // title
+    for (int i = 1; i <= t.N + 1; ++i) {
+        t.h[i] = r.Real();
+        t.y[i] = r.Real();
+        r.SkipLine();
+    }
+    r.SkipLine();  // title
+    for (int k = 1; k <= t.Np; ++k) {
+        const long long node = r.Int();  // the reader keeps it within int
+        t.LoadNode[k] = static_cast<int>(node);
+        t.LoadAngle[k] = r.Real();
+        t.LoadForce[k] = r.Real();
+        r.SkipLine();
+    }
+    r.SkipLine();  // title
+    t.SupportA = static_cast<int>(r.Int());
+    t.SupportB = static_cast<int>(r.Int());
+    t.SupportAngle = r.Real();
+}
+
+std::string OpenFailureText(int code) {
+    switch (code) {
+        case kIoFileNotFound: return "файл не найден";
+        case kIoPathNotFound: return "папка не найдена";
+        case kIoAccessDenied: return "нет доступа";
+        default: return "ошибка ввода-вывода " + std::to_string(code);
+    }
+}
+
+// The whole file, or a RunError naming it.
+std::string LoadFile(const std::string& path) {
+    auto fail = [&](const std::string& why) -> void {
+        throw RunError("Файл " + path + ": не удаётся прочитать — " + why);
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail(OpenFailureText(IoCodeFromErrno(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        fail("это папка");
+    }
+    std::string data;
+    char buf[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            const int err = errno;
+            ::close(fd);
+            fail(OpenFailureText(IoCodeFromErrno(err)));
+        }
+        if (got == 0) break;
+        data.append(buf, static_cast<std::size_t>(got));
+        if (data.size() > kMaxFileSize) {
+            ::close(fd);
+            fail("он слишком велик для файла фермы");
+        }
+    }
+    ::close(fd);
+    return data;
+}
+
+}  // namespace
+
+std::string TrussFileText(const TrussData& t) {
+    std::string out;
+    LineBuilder line(out);
+    line.Int(t.N, 0);
+    line.End();
+    line.Int(t.Np, 0);
+    line.End();
+    line.Text(kLengthsTitle);
+    line.End();
+    for (int i = 1; i <= t.N; ++i) {
+        line.Real(t.a[i], kRealWidth, kRealDecimals);
+        line.End();
+    }
+    for (int i = 1; i <= t.N; ++i) {
+        line.Char(t.Diag[i]);
+        line.End();
+    }
+    line.Text(kHeightsTitle);
+    line.End();
+    for (int i = 1; i <= t.N + 1; ++i) {
+        line.Real(t.h[i], kRealWidth, kRealDecimals);
+        line.Real(t.y[i], kRealWidth, kRealDecimals);
+        line.End();
+    }
+    line.Text(kLoadsTitle);
+    line.End();
+    for (int k = 1; k <= t.Np; ++k) {
+        line.Int(t.LoadNode[k], kLoadNodeWidth);
+        line.Real(t.LoadAngle[k], kRealWidth, kRealDecimals);
+        line.Real(t.LoadForce[k], kRealWidth, kRealDecimals);
+        line.End();
+    }
+    line.Text(kSupportsTitle);
+    line.End();
+    line.Int(t.SupportA, kSupportNodeWidth);
+    line.Int(t.SupportB, kSupportNodeWidth);
+    line.Real(t.SupportAngle, kSupportAngleWidth, kSupportAngleDecimals);
+    line.End();
+    return out;
+}
+
+void SaveTrussFile(const TrussData& t) {
+    // The whole text is made first, so a model that cannot be written (a
+    // count beyond the arrays) fails before the file is touched.
+    ReplaceFile(t.DataFileName, TrussFileText(t));
+}
+
+void ReadTrussText(TrussData& t, const std::string& bytes, const std::string& name) {
+    // The scratch model starts as a copy, so entries the file does not reach
+    // (beyond its N and Np) keep their values, as they do in the boxes.
+    auto scratch = std::make_unique<TrussData>();
+    CopyInput(t, *scratch);
+    TrussReader reader(bytes, name);
+    ReadRecords(reader, *scratch);
+    CopyInput(*scratch, t);
+    t.DataFileName = name;
+}
+
+void OpenTrussFile(TrussData& t, const std::string& path) { ReadTrussText(t, LoadFile(path), path); }
+
+void NormalizeLikeDrawing(TrussData& t) {
+    // The support boxes are set before the count boxes when a model is shown,
+    // so they are held to 1..N+1 of the panel count as it was read.
+    const int last_node = std::max(t.N + 1, 1);
+    auto clamp_support = [last_node](int s) { return s < 1 ? 1 : (s > last_node ? last_node : s); };
+    t.SupportA = clamp_support(t.SupportA);
+    t.SupportB = clamp_support(t.SupportB);
+    t.N = std::clamp(t.N, 1, MaxPanels);
+    t.Np = std::clamp(t.Np, 1, MaxLoads);
+    t.EqCount = 4 * (t.N + 1);
+    // A post of height 0 would be a bar of no length.
+    for (int i = 1; i <= t.N + 1; ++i)
+        if (t.h[i] == 0) t.h[i] = 0.0001L;
+}
 
 }  // namespace gorva

@@ -1,5 +1,10 @@
 // The truss data file: the input of the model as Windows-1251 text with CR LF
 // line ends, written by Save and at exit and read by Open.
+//
+// Lines: N; Np; title; a(i) 11:4 for each panel; Diag(i) one character per
+// line; title; "h(i) y(i)" 11:4 11:4 for each node; title; "LoadNode(k)
+// LoadAngle(k) LoadForce(k)" as integer 9, 11:4, 11:4; title; "SupportA
+// SupportB SupportAngle" as integer 7, integer 7, 7:2.
 #pragma once
 
 #include <string>
@@ -13,10 +18,19 @@ namespace gorva {
 // everything was written, so a failed save leaves the old file as it was.
 void SaveTrussFile(const TrussData& t);
 
+// The bytes SaveTrussFile writes: Windows-1251, CR LF. A field whose text
+// fills its width gets one blank in front of it (but the first field of a
+// line), so that every file written reads back.
+std::string TrussFileText(const TrussData& t);
+
 // Reads `path` into a scratch model; only when the whole file was read is its
 // input copied into `t` and t.DataFileName set to `path`. Any failure raises
 // a RunError whose text names the file and the line, and leaves `t` as it was.
 void OpenTrussFile(TrussData& t, const std::string& path);
+
+// What OpenTrussFile does with the bytes of the file once it has them; `name`
+// is the file's name, used in the messages and stored in t.DataFileName.
+void ReadTrussText(TrussData& t, const std::string& bytes, const std::string& name);
 
 // Brings a model just read from a file into the state the next drawing of the
 // main window gives it: counts clamped to 1..16 and 1..20, supports clamped to

@@ -1,9 +1,73 @@
 #include "files/text_report.h"
 
-#include "rtl/errors.h"
+#include "rtl/textfile.h"
 
 namespace gorva {
 
-void WriteTextReport(const TrussData&, const std::string&) { throw RunError("text report: not built yet"); }
+void WriteTextReport(const TrussData& t, const std::string& path) {
+    const int n = t.N;
+    TextFile f;
+    f.Rewrite(path);
+
+    f.WriteLn();
+    f.WriteLn(" Нагрузки:");
+    for (int k = 1; k <= t.Np; ++k) {
+        f.Write("УЗЕЛ ");
+        f.WriteInt(t.LoadNode[k]);
+        f.Write(": F=");
+        f.WriteReal(t.LoadForce[k], 6, 3);
+        f.Write(", Alf=");
+        f.WriteReal(t.LoadAngle[k], 8, 2);
+        f.WriteLn();
+    }
+
+    f.WriteLn("Размеры (м) фермы    и        усилия в стержнях (кН): ");
+    f.WriteLn("   i   a(i)    h(i)    y(i)   ниж.пояс    стойки  верх.пояс  раскосы    ");
+    for (int i = 1; i <= n; ++i) {
+        f.WriteInt(i, 4);
+        f.WriteReal(t.a[i], 8, 3);
+        f.WriteReal(t.h[i], 8, 3);
+        f.WriteReal(t.y[i], 8, 3);
+        f.WriteReal(t.Solution[i][1], 10, 3);              // lower chord
+        f.WriteReal(t.Solution[n + i][1], 10, 3);          // post
+        f.WriteReal(t.Solution[2 * n + 1 + i][1], 10, 3);  // upper chord
+        f.WriteReal(t.Solution[3 * n + 1 + i][1], 10, 3);  // diagonal
+        f.WriteLn();
+    }
+    // The last node has no panel: only its heights and its post, whose force
+    // (two decimals) ends under the posts column.
+    f.WriteInt(n + 1, 4);
+    f.Write("        ");
+    f.WriteReal(t.h[n + 1], 8, 3);
+    f.WriteReal(t.y[n + 1], 8, 3);
+    f.WriteReal(t.Solution[2 * n + 1][1], 20, 2);
+    f.WriteLn();
+
+    f.Write(" РАСКОСЫ: ");
+    for (int i = 1; i <= n; ++i) {
+        if (i > 1) f.Write(", ");
+        f.WriteChar(t.Diag[i]);
+    }
+    f.WriteLn(". ");
+
+    f.WriteLn(" РЕАКЦИИ ОПОР:");
+    const int eq = t.EqCount;
+    f.Write("X");
+    f.WriteInt(t.SupportA);
+    f.Write("=");
+    f.WriteReal(t.Solution[eq - 2][1], 7, 3);
+    f.Write(", Y");
+    f.WriteInt(t.SupportA);
+    f.Write("=");
+    f.WriteReal(t.Solution[eq - 1][1], 7, 3);
+    f.Write(", Y");
+    f.WriteInt(t.SupportB);
+    f.Write("=");
+    f.WriteReal(t.Solution[eq][1], 7, 3);
+    f.Write(" (Направляющий угол опорного стержня ");
+    f.WriteReal(t.SupportAngle, 6, 1);
+    f.WriteLn(")");
+    f.Close();
+}
 
 }  // namespace gorva

@@ -65,11 +65,16 @@ void TextFile::Reset(const std::string& path) {
         data.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    data_ = std::move(data);
+    Assign(std::move(data), path);
+}
+
+void TextFile::Assign(std::string bytes, const std::string& name) {
+    Abandon();
+    data_ = std::move(bytes);
     pos_ = 0;
     line_ = 1;
     reading_ = true;
-    path_ = path;
+    path_ = name;
 }
 
 void TextFile::Close() {
@@ -185,7 +190,9 @@ long double TextFile::ReadReal() {
 char TextFile::ReadChar() {
     if (!reading_) RaiseIoError(kIoFileNotOpen);
     if (Eof()) return kEofMark;
-    return data_[pos_++];
+    const char c = data_[pos_++];
+    if (c == '\n') ++line_;  // keeps Line() right when a character read passes a line end
+    return c;
 }
 
 void TextFile::ReadLn() {

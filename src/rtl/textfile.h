@@ -32,6 +32,9 @@ public:
     void Rewrite(const std::string& path);
     // Opens an existing file for reading (the whole file is read at once).
     void Reset(const std::string& path);
+    // Reads from bytes already in memory as Reset would from a file holding
+    // them; `name` stands for the file in nothing but the object's state.
+    void Assign(std::string bytes, const std::string& name);
     // Writes what is buffered and closes; raises the I/O error of a failed
     // write or close. The file is closed even when it raises.
     void Close();
@@ -42,6 +45,7 @@ public:
     // --- writing ---
     void Write(std::string_view utf8);
     void WriteChar(char c);
+    void WriteRaw(std::string_view bytes) { WriteBytes(bytes); }  // already Windows-1251
     void WriteInt(long long v, int w = 0);
     void WriteReal(long double x, int w, int d);
     void WriteLn();

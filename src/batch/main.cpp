@@ -1,0 +1,198 @@
+// gorva-batch: the Solve command without the windows, for many trusses at a
+// time and for scripted parameter studies.
+//
+//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] FILE...
+//   gorva-batch --default [--out DIR] [--json] [--save FILE]
+//
+// Each FILE is read as Open reads it, put into the state the next drawing of
+// the main window would give it, solved, and reported to "Gorva.tex" and
+// "Gorva.txt" (in DIR, or with several files in DIR/<file name without
+// extension>/). Exit status: 0 when every file succeeded, 1 when any failed,
+// 2 on wrong usage.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "files/data_file.h"
+#include "files/solve_pipeline.h"
+#include "model/truss_data.h"
+#include "rtl/errors.h"
+
+namespace {
+
+using gorva::TrussData;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kProgram = "gorva-batch";
+
+enum ExitStatus { kAllSolved = 0, kSomeFailed = 1, kWrongUsage = 2 };
+
+struct Input {
+    std::optional<std::string> file;  // none: the start-up truss
+    std::string dir;                  // where the reports go; empty: here
+};
+
+struct Options {
+    std::string out_dir;
+    bool json = false;
+    std::string save;
+    bool picture = false;
+    bool use_default = false;
+    std::vector<std::string> files;
+};
+
+// Output folders for several files: one per file, named after it, with a
+// number added when two files share a name.
+std::vector<Input> PlanInputs(const Options& o) {
+    std::vector<Input> inputs;
+    if (o.use_default) {
+        inputs.push_back({std::nullopt, o.out_dir});
+        return inputs;
+    }
+    if (o.files.size() == 1) {
+        inputs.push_back({o.files.front(), o.out_dir});
+        return inputs;
+    }
+    const std::filesystem::path base = o.out_dir.empty() ? "." : o.out_dir;
+    std::set<std::string> used;
+    for (const std::string& f : o.files) {
+        std::string stem = std::filesystem::path(f).stem().string();
+        if (stem.empty()) stem = "truss";
+        std::string name = stem;
+        for (int n = 2; used.count(name) != 0; ++n) name = stem + "-" + std::to_string(n);
+        used.insert(name);
+        inputs.push_back({f, (base / name).string()});
+    }
+    return inputs;
+}
+
+Json Column(const TrussData& t, int first, int count, int c) {
+    Json a = Json::array();
+    for (int k = first; k < first + count; ++k) a.push_back(t.Solution[k][c].ToDouble());
+    return a;
+}
+
+// Forces of one load case by bar group, in the solver's numbering.
+Json Forces(const TrussData& t, int c) {
+    const int n = t.N;
+    Json f = Json::object();
+    f["lower"] = Column(t, 1, n, c);
+    f["posts"] = Column(t, n + 1, n + 1, c);
+    f["upper"] = Column(t, 2 * n + 2, n, c);
+    f["diagonals"] = Column(t, 3 * n + 2, n, c);
+    return f;
+}
+
+// A Real48 is held exactly in a double, and the JSON writer gives the
+// shortest text that reads back as the same double, so no digit is lost.
+Json ResultJson(const Json& file, const TrussData& t) {
+    Json j = Json::object();
+    j["file"] = file;
+    j["N"] = t.N;
+    j["Np"] = t.Np;
+    j["DeflNode"] = t.DeflNode;
+    j["forces"] = Forces(t, 1);
+    Json r = Json::object();
+    r["Xa"] = t.Solution[t.EqCount - 2][1].ToDouble();
+    r["Ya"] = t.Solution[t.EqCount - 1][1].ToDouble();
+    r["Yb"] = t.Solution[t.EqCount][1].ToDouble();
+    j["reactions"] = r;
+    j["unit_forces"] = Forces(t, 2);
+    j["Delta"] = t.Delta.ToDouble();
+    return j;
+}
+
+std::string Dump(const Json& j) {
+    // File names need not be UTF-8; a bad byte must not cost the whole line.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Runs one input through Open, the drawing's normalisation, Save and Solve.
+void Process(const Input& in, const Options& o, TrussData& t) {
+    gorva::SetDefaultModel(t);
+    t.DataFileName = gorva::kDefaultDataFileName;
+    if (in.file) gorva::OpenTrussFile(t, *in.file);
+    gorva::NormalizeLikeDrawing(t);
+    if (!o.save.empty()) {
+        t.DataFileName = o.save;
+        gorva::SaveTrussFile(t);
+    }
+    if (!in.dir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(in.dir, ec);
+        if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + ec.message());
+    }
+    gorva::RunSolveCommand(t, in.dir);
+}
+
+int Run(const Options& o) {
+    if (o.picture) {
+        std::cerr << kProgram
+                  << ": --picture: рисунок Truss.jpg пока не строится (нет экранного рисунка фермы)\n";
+        return kWrongUsage;
+    }
+    bool any_failed = false;
+    auto t = std::make_unique<TrussData>();  // one model, reused for every file
+    for (const Input& in : PlanInputs(o)) {
+        const Json file = in.file ? Json(*in.file) : Json(nullptr);
+        const std::string label = in.file ? *in.file : "--default";
+        try {
+            Process(in, o, *t);
+            if (o.json)
+                std::cout << Dump(ResultJson(file, *t)) << '\n';
+            else
+                std::cout << label << ": Gorva.tex, Gorva.txt -> " << (in.dir.empty() ? "." : in.dir) << '\n';
+        } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
+            any_failed = true;
+            std::cerr << kProgram << ": " << label << ": " << e.what() << '\n';
+            if (o.json) {
+                Json j = Json::object();
+                j["file"] = file;
+                j["error"] = e.what();
+                std::cout << Dump(j) << '\n';
+            }
+        }
+        std::cout.flush();
+    }
+    return any_failed ? kSomeFailed : kAllSolved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App app{"Расчёт плоских ферм без окон: читает файлы фермы, решает и пишет отчёты "
+                 "Gorva.tex и Gorva.txt.",
+                 kProgram};
+    app.add_option("--out", o.out_dir, "папка для отчётов (при нескольких файлах - DIR/<имя файла>/)")
+        ->option_text("DIR");
+    app.add_flag("--json", o.json, "по строке JSON на каждый файл в стандартный вывод");
+    app.add_option("--save", o.save, "записать модель в файл фермы (только для одного файла)")
+        ->option_text("FILE");
+    app.add_flag("--picture", o.picture, "записать рисунок Truss.jpg (пока недоступно)");
+    CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
+    CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
+    def->excludes(files);
+    app.footer("Код выхода: 0 - все файлы рассчитаны, 1 - есть ошибки, 2 - неверный вызов.");
+
+    try {
+        app.parse(argc, argv);
+        if (!o.use_default && o.files.empty())
+            throw CLI::ValidationError("нужен хотя бы один FILE или --default");
+        if (!o.save.empty() && o.files.size() > 1)
+            throw CLI::ValidationError("--save: только при одном файле");
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << kProgram << ": " << e.what() << "\n\n" << app.help();
+        return kWrongUsage;
+    }
+    return Run(o);
+}

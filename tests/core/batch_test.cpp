@@ -1,0 +1,236 @@
+// The batch command, run as the program it is.
+#ifdef GORVA_BATCH_PATH
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/solve.h"
+#include "file_test_util.h"
+#include "files/data_file.h"
+#include "files/text_report.h"
+#include "model/truss_data.h"
+#include "rtl/errors.h"
+#include "tex/tex_report.h"
+
+namespace gorva {
+namespace {
+
+using json = nlohmann::ordered_json;  // keeps the order of the keys as written
+using testing::ReadAll;
+using testing::ScratchDir;
+using testing::WriteAll;
+
+struct BatchRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs gorva-batch with `args` in the folder `cwd`.
+BatchRun RunBatch(const ScratchDir& cwd, const std::vector<std::string>& args) {
+    std::string cmd = "cd " + Quoted(cwd.path().string()) + " && " + Quoted(GORVA_BATCH_PATH);
+    for (const auto& a : args) cmd += " " + Quoted(a);
+    cmd += " >.out 2>.err";
+    const int rc = std::system(cmd.c_str());
+    BatchRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = ReadAll(cwd / ".out");
+    r.err = ReadAll(cwd / ".err");
+    std::filesystem::remove(cwd / ".out");
+    std::filesystem::remove(cwd / ".err");
+    return r;
+}
+
+std::vector<json> JsonLines(const std::string& out) {
+    std::vector<json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+}
+
+std::unique_ptr<TrussData> StartUpModel() {
+    auto t = std::make_unique<TrussData>();
+    SetDefaultModel(*t);
+    t->DataFileName = kDefaultDataFileName;
+    t->EqCount = 4 * (t->N + 1);
+    return t;
+}
+
+// Until the TeX report is merged in, every Solve stops at it; the tests of a
+// whole successful run wait for it.
+bool TexReportBuilt() {
+    ScratchDir dir;
+    auto t = StartUpModel();
+    SolveTruss(*t);
+    try {
+        WriteTexReport(*t, dir / "Gorva.tex");
+    } catch (const RunError& e) {
+        return std::string(e.what()) != "TeX report: not built yet";
+    }
+    return true;
+}
+
+const std::string kBadTruss = "10\r\n9\r\ntitle\r\n3\r\n3\r\n3\r\n3,5\r\n";
+
+TEST(BatchCommand, WrongUsageExitsWithTwoAndHelp) {
+    ScratchDir dir;
+    WriteAll(dir / "a.txt", "");
+    WriteAll(dir / "b.txt", "");
+    const std::vector<std::vector<std::string>> wrong = {
+        {},
+        {"--frobnicate", "a.txt"},
+        {"--save", "s.txt", "a.txt", "b.txt"},
+        {"--default", "a.txt"},
+        {"--out"},
+    };
+    for (const auto& args : wrong) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const BatchRun r = RunBatch(dir, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--json"), std::string::npos) << "the help lists the options: " << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    const BatchRun help = RunBatch(dir, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--default"), std::string::npos);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.txt", "b.txt"})) << "nothing was written";
+}
+
+TEST(BatchCommand, PictureIsRefusedForNow) {
+    ScratchDir dir;
+    const BatchRun r = RunBatch(dir, {"--picture", "--default"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--picture"), std::string::npos);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+}
+
+TEST(BatchCommand, FailingFilesGiveErrorObjectsAndExitOne) {
+    ScratchDir dir;
+    WriteAll(dir / "bad.txt", kBadTruss);
+    const BatchRun r = RunBatch(dir, {"--json", "missing.txt", "bad.txt"});
+    EXPECT_EQ(r.status, 1);
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], json({{"file", "missing.txt"},
+                              {"error", "Файл missing.txt: не удаётся прочитать — файл не найден"}}));
+    EXPECT_EQ(lines[1], json({{"file", "bad.txt"}, {"error", "Файл bad.txt, строка 7: \"3,5\" — не число"}}));
+    EXPECT_NE(r.err.find("Файл missing.txt: не удаётся прочитать"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Файл bad.txt, строка 7"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing")) << "no report folder for a file that failed";
+}
+
+TEST(BatchCommand, SaveWritesTheModelAsTheDrawingLeavesIt) {
+    ScratchDir dir;
+    // Three panels, a post of height 0 and support B beyond the last node.
+    WriteAll(dir / "in.txt",
+             "3\r\n1\r\nt\r\n3\r\n3\r\n3\r\n/\r\n/\r\n/\r\nt\r\n 1 0\r\n 0 0\r\n 1 0\r\n 1 0\r\nt\r\n"
+             " 2 -90 10\r\nt\r\n 1 9 90\r\n");
+    const BatchRun r = RunBatch(dir, {"--save", "out.txt", "in.txt"});
+    if (TexReportBuilt()) {
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    auto expected = std::make_unique<TrussData>();
+    SetDefaultModel(*expected);
+    expected->N = 3;
+    expected->Np = 1;
+    for (int i = 1; i <= 4; ++i) { expected->h[i] = i == 2 ? 0.0001L : 1; expected->y[i] = 0; }
+    expected->LoadNode[1] = 2;
+    expected->SupportA = 1;
+    expected->SupportB = 4;
+    EXPECT_EQ(ReadAll(dir / "out.txt"), TrussFileText(*expected));
+}
+
+TEST(BatchCommand, JsonOfTheStartUpTrussGivesTheStoredValuesExactly) {
+    if (!TexReportBuilt()) GTEST_SKIP() << "the TeX report is not built in this tree yet";
+    ScratchDir dir;
+    const BatchRun r = RunBatch(dir, {"--default", "--json", "--out", "reports"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const json& j = lines[0];
+
+    std::vector<std::string> keys;
+    for (const auto& item : j.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"file", "N", "Np", "DeflNode", "forces", "reactions",
+                                              "unit_forces", "Delta"}));
+    EXPECT_TRUE(j["file"].is_null());
+    EXPECT_EQ(j["N"], 10);
+    EXPECT_EQ(j["Np"], 9);
+    EXPECT_EQ(j["DeflNode"], 5);
+
+    // Nine loads of 10 down, symmetric about node 6 on supports 1 and 11.
+    const double xa = j["reactions"]["Xa"], ya = j["reactions"]["Ya"], yb = j["reactions"]["Yb"];
+    EXPECT_NEAR(xa, 0, 1e-9);
+    EXPECT_NEAR(ya, 45, 1e-9);
+    EXPECT_NEAR(yb, 45, 1e-9);
+
+    // Every number is the stored Real48 itself, not a rounded text of it.
+    auto t = StartUpModel();
+    SolveTruss(*t);
+    const int n = 10;
+    const std::vector<std::pair<const char*, int>> groups = {
+        {"lower", 1}, {"posts", n + 1}, {"upper", 2 * n + 2}, {"diagonals", 3 * n + 2}};
+    for (const auto& [name, first] : groups) {
+        const std::size_t count = std::string(name) == "posts" ? n + 1 : n;
+        ASSERT_EQ(j["forces"][name].size(), count) << name;
+        ASSERT_EQ(j["unit_forces"][name].size(), count) << name;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int k = first + static_cast<int>(i);
+            EXPECT_EQ(j["forces"][name][i].get<double>(), t->Solution[k][1].ToDouble()) << name << " " << i;
+            EXPECT_EQ(j["unit_forces"][name][i].get<double>(), t->Solution[k][2].ToDouble()) << name << " " << i;
+        }
+    }
+    EXPECT_EQ(ya, t->Solution[4 * n + 3][1].ToDouble());
+    EXPECT_EQ(j["Delta"].get<double>(), t->Delta.ToDouble());
+
+    WriteTextReport(*t, dir / "expected.txt");
+    EXPECT_EQ(ReadAll(dir / "reports/Gorva.txt"), ReadAll(dir / "expected.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "reports/Gorva.tex"));
+}
+
+TEST(BatchCommand, SeveralFilesGetAFolderEachAndAFailureStopsNoOther) {
+    if (!TexReportBuilt()) GTEST_SKIP() << "the TeX report is not built in this tree yet";
+    ScratchDir dir;
+    auto t = StartUpModel();
+    std::filesystem::create_directories(dir.path() / "a");
+    std::filesystem::create_directories(dir.path() / "b");
+    WriteAll(dir / "a/t.txt", TrussFileText(*t));
+    t->LoadForce[1] = 20;
+    WriteAll(dir / "b/t.txt", TrussFileText(*t));
+    WriteAll(dir / "bad.txt", kBadTruss);
+
+    const BatchRun r = RunBatch(dir, {"--json", "--out", "out", "a/t.txt", "bad.txt", "b/t.txt"});
+    EXPECT_EQ(r.status, 1);
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["file"], "a/t.txt");
+    EXPECT_TRUE(lines[1].contains("error"));
+    EXPECT_EQ(lines[2]["file"], "b/t.txt");
+    // 10 more at node 2 raise the reactions' sum from 90 to 100.
+    EXPECT_NEAR(lines[0]["reactions"]["Ya"].get<double>() + lines[0]["reactions"]["Yb"].get<double>(), 90, 1e-9);
+    EXPECT_NEAR(lines[2]["reactions"]["Ya"].get<double>() + lines[2]["reactions"]["Yb"].get<double>(), 100, 1e-9);
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/t/Gorva.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/t-2/Gorva.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/t-2/Gorva.tex"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out/bad"));
+}
+
+}  // namespace
+}  // namespace gorva
+
+#endif  // GORVA_BATCH_PATH

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_test_util.h"
+#include "files/data_file.h"
+#include "model/truss_data.h"
+#include "rtl/errors.h"
+#include "rtl/textfile.h"
+
+namespace gorva {
+namespace {
+
+using testing::CrLfLines;
+using testing::Cp;
+using testing::ReadAll;
+using testing::ScratchDir;
+using testing::WriteAll;
+
+// The start-up truss as its file holds it, line by line (UTF-8 here).
+std::vector<std::string> StartUpLines() {
+    std::vector<std::string> l = {"10", "9", "Длины панелей и диагонали"};
+    for (int i = 0; i < 10; ++i) l.push_back("     3.0000");
+    for (int i = 0; i < 10; ++i) l.push_back("/");
+    l.push_back("Высоты панелей.");
+    for (const char* s : {"     1.0000     0.5000", "     2.0000     1.0000", "     3.0000     1.5000",
+                          "     4.0000     2.0000", "     5.0000     2.5000", "     6.0000     3.0000",
+                          "     5.0000     2.5000", "     4.0000     2.0000", "     3.0000     1.5000",
+                          "     2.0000     1.0000", "     1.0000     0.5000"})
+        l.push_back(s);
+    l.push_back("Нагрузки.");
+    for (int node = 2; node <= 9; ++node) l.push_back("        " + std::to_string(node) + "   -90.0000    10.0000");
+    l.push_back("       10   -90.0000    10.0000");
+    l.push_back("Опоры");
+    l.push_back("      1     11  90.00");
+    return l;
+}
+
+std::string FileBytes(std::vector<std::string> lines) {
+    for (auto& s : lines) s = Cp(s);
+    return CrLfLines(lines);
+}
+
+std::unique_ptr<TrussData> StartUpModel() {
+    auto t = std::make_unique<TrussData>();
+    SetDefaultModel(*t);
+    t->DataFileName = kDefaultDataFileName;
+    return t;
+}
+
+std::string RaisedText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunError& e) {
+        return e.what();
+    }
+    return "(nothing raised)";
+}
+
+class DataFileTest : public ::testing::Test {
+protected:
+    // Saves `m` as `name` in the scratch folder and gives back the bytes.
+    std::string Save(TrussData& m, const std::string& name = "tmpr.txt") {
+        m.DataFileName = dir / name;
+        SaveTrussFile(m);
+        return ReadAll(dir / name);
+    }
+
+    ScratchDir dir;
+    std::unique_ptr<TrussData> t = StartUpModel();
+};
+
+TEST_F(DataFileTest, StartUpTrussIsWrittenAsTheFortySevenLines) {
+    const std::vector<std::string> lines = StartUpLines();
+    ASSERT_EQ(lines.size(), 47u);
+    EXPECT_EQ(Save(*t), FileBytes(lines));
+    // The titles are Windows-1251: "Опоры" is CE EF EE F0 FB.
+    EXPECT_NE(ReadAll(dir / "tmpr.txt").find("\r\n\xCE\xEF\xEE\xF0\xFB\r\n"), std::string::npos);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"}) << "no temporary file is left behind";
+}
+
+TEST_F(DataFileTest, StartUpFileReadsBackAndSavesIdentically) {
+    const std::string path = dir / "start.txt";
+    WriteAll(path, FileBytes(StartUpLines()));
+    auto m = std::make_unique<TrussData>();
+    OpenTrussFile(*m, path);
+
+    EXPECT_EQ(m->DataFileName, path);
+    EXPECT_EQ(m->N, 10);
+    EXPECT_EQ(m->Np, 9);
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_EQ(m->a[i], 3.0L);
+        EXPECT_EQ(m->Diag[i], '/');
+    }
+    for (int i = 1; i <= 11; ++i) {
+        const int s = 6 - std::abs(6 - i);
+        EXPECT_EQ(m->h[i], static_cast<long double>(s)) << i;
+        EXPECT_EQ(m->y[i], 0.5L * s) << i;
+    }
+    for (int k = 1; k <= 9; ++k) {
+        EXPECT_EQ(m->LoadNode[k], k + 1);
+        EXPECT_EQ(m->LoadAngle[k], -90.0L);
+        EXPECT_EQ(m->LoadForce[k], 10.0L);
+    }
+    EXPECT_EQ(m->SupportA, 1);
+    EXPECT_EQ(m->SupportB, 11);
+    EXPECT_EQ(m->SupportAngle, 90.0L);
+
+    EXPECT_EQ(Save(*m, "again.txt"), FileBytes(StartUpLines()));
+}
+
+// A model whose values do not all fit their fields: open, save, open, save
+// must give the same file, and the values must survive.
+TEST_F(DataFileTest, RoundTripOfValuesWiderThanTheirFields) {
+    t->N = 3;
+    t->a[1] = 2.5L; t->a[2] = -12345.6789L; t->a[3] = 4;
+    t->Diag[1] = kBackslash; t->Diag[2] = kSlash; t->Diag[3] = kBackslash;
+    t->h[1] = 0; t->y[1] = 1000000; t->h[2] = 1.25L; t->y[2] = -0.5L; t->h[3] = 2; t->y[3] = 0; t->h[4] = 3; t->y[4] = 1;
+    t->Np = 2;
+    t->LoadNode[1] = 2; t->LoadAngle[1] = -135; t->LoadForce[1] = 1000000;
+    t->LoadNode[2] = -123456789; t->LoadAngle[2] = 10000000; t->LoadForce[2] = -0.25L;
+    t->SupportA = 1234567; t->SupportB = 4; t->SupportAngle = -135;
+
+    const std::string first = Save(*t, "first.txt");
+    auto m = std::make_unique<TrussData>();
+    OpenTrussFile(*m, dir / "first.txt");
+    EXPECT_EQ(m->a[2], Real48(-12345.6789L));
+    EXPECT_EQ(m->y[1], 1000000.0L);
+    EXPECT_EQ(m->LoadAngle[1], -135.0L);
+    EXPECT_EQ(m->LoadForce[1], 1000000.0L);
+    EXPECT_EQ(m->LoadNode[2], -123456789);
+    EXPECT_EQ(m->LoadAngle[2], 10000000.0L);
+    EXPECT_EQ(m->SupportA, 1234567);
+    EXPECT_EQ(m->SupportAngle, -135.0L);
+    EXPECT_EQ(m->Diag[3], kBackslash);
+    EXPECT_EQ(Save(*m, "second.txt"), first);
+}
+
+struct FieldCase {
+    const char* name;
+    std::function<void(TrussData&)> edit;
+    int line;                 // 1-based line of the start-up file that changes
+    const char* text;         // that line as written
+    std::function<void(const TrussData&)> check;  // the value read back
+};
+
+TEST_F(DataFileTest, FieldsAreWrittenInTheirFormatsAndReadBack) {
+    const std::vector<FieldCase> cases = {
+        {"post height 0", [](TrussData& m) { m.h[3] = 0; }, 27, "     0.0000     1.5000",
+         [](const TrussData& m) { EXPECT_EQ(m.h[3], 0.0L); EXPECT_EQ(m.y[3], 1.5L); }},
+        {"support angle 123.456", [](TrussData& m) { m.SupportAngle = 123.456L; }, 47, "      1     11 123.46",
+         [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, Real48(123.46L)); }},
+        {"support angle 45.25", [](TrussData& m) { m.SupportAngle = 45.25L; }, 47, "      1     11  45.25",
+         [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, 45.25L); }},
+        {"support angle -135 fills its field", [](TrussData& m) { m.SupportAngle = -135; }, 47,
+         "      1     11 -135.00", [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, -135.0L); }},
+        {"support node of 7 digits", [](TrussData& m) { m.SupportB = 1234567; }, 47, "      1 1234567  90.00",
+         [](const TrussData& m) { EXPECT_EQ(m.SupportB, 1234567); }},
+        {"load force 1000000", [](TrussData& m) { m.LoadForce[1] = 1000000; }, 37,
+         "        2   -90.0000 1000000.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadForce[1], 1000000.0L); }},
+        {"load angle of exactly 11 characters", [](TrussData& m) { m.LoadAngle[1] = -1234.5L; }, 37,
+         "        2 -1234.5000    10.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadAngle[1], -1234.5L); }},
+        {"load node of 9 digits leads its line", [](TrussData& m) { m.LoadNode[1] = -12345678; }, 37,
+         "-12345678   -90.0000    10.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadNode[1], -12345678); }},
+        {"lower height of 12 characters", [](TrussData& m) { m.y[1] = -100000.25L; }, 25,
+         "     1.0000 -100000.2500", [](const TrussData& m) { EXPECT_EQ(m.y[1], -100000.25L); }},
+        {"panel length rounded to 4 decimals", [](TrussData& m) { m.a[1] = 2.71828L; }, 4, "     2.7183",
+         [](const TrussData& m) { EXPECT_EQ(m.a[1], Real48(2.7183L)); }},
+        {"backslash diagonal", [](TrussData& m) { m.Diag[2] = kBackslash; }, 15, "\\",
+         [](const TrussData& m) { EXPECT_EQ(m.Diag[2], kBackslash); }},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = StartUpModel();
+        c.edit(*m);
+        std::vector<std::string> lines = StartUpLines();
+        lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        const std::string written = Save(*m, "case.txt");
+        EXPECT_EQ(written, FileBytes(lines));
+        auto back = std::make_unique<TrussData>();
+        OpenTrussFile(*back, dir / "case.txt");
+        c.check(*back);
+        EXPECT_EQ(TrussFileText(*back), written);
+    }
+}
+
+TEST_F(DataFileTest, PostHeightZeroIsStoredAsOneTenThousandthByTheDrawing) {
+    t->h[3] = 0;
+    t->y[3] = 0;
+    NormalizeLikeDrawing(*t);
+    EXPECT_EQ(t->h[3], Real48(0.0001L));
+    EXPECT_EQ(t->y[3], 0.0L) << "a lower-chord height of 0 stays 0";
+    EXPECT_EQ(t->EqCount, 44);
+}
+
+TEST_F(DataFileTest, NoPanelsAndNoLoadsAreReadThenClampedToOne) {
+    const std::string path = dir / "empty.txt";
+    WriteAll(path, FileBytes({"0", "0", "Длины панелей и диагонали", "Высоты панелей.", "     2.0000     0.5000",
+                              "Нагрузки.", "Опоры", "      1      2  90.00"}));
+    OpenTrussFile(*t, path);
+    EXPECT_EQ(t->N, 0);
+    EXPECT_EQ(t->Np, 0);
+    EXPECT_EQ(t->h[1], 2.0L);
+    EXPECT_EQ(t->y[1], 0.5L);
+    EXPECT_EQ(t->SupportB, 2);
+    // What the file does not reach keeps its value.
+    EXPECT_EQ(t->a[1], 3.0L);
+    EXPECT_EQ(t->h[2], 2.0L);
+    EXPECT_EQ(t->LoadNode[1], 2);
+
+    NormalizeLikeDrawing(*t);
+    EXPECT_EQ(t->N, 1);
+    EXPECT_EQ(t->Np, 1);
+    EXPECT_EQ(t->EqCount, 8);
+    // The support boxes are held to the panel count as read (0 panels: node 1).
+    EXPECT_EQ(t->SupportA, 1);
+    EXPECT_EQ(t->SupportB, 1);
+}
+
+TEST_F(DataFileTest, DrawingClampsCountsAndSupports) {
+    t->N = 5;  t->Np = 25;  t->SupportA = -3;  t->SupportB = 11;
+    NormalizeLikeDrawing(*t);
+    EXPECT_EQ(t->Np, 20);
+    EXPECT_EQ(t->SupportA, 1);
+    EXPECT_EQ(t->SupportB, 6);
+    EXPECT_EQ(t->EqCount, 24);
+}
+
+TEST_F(DataFileTest, LfOnlyFileReadsAsTheCrLfFile) {
+    std::vector<std::string> lines = StartUpLines();
+    lines[4] = "     2.2500";  // a(2)
+    lines[14] = "";            // an empty diagonal line
+    lines[15] = "\\";
+    lines[46] = "      2     10  45.00";
+    const std::string crlf = FileBytes(lines);
+    std::string lf;
+    for (char c : crlf)
+        if (c != '\r') lf.push_back(c);
+    WriteAll(dir / "crlf.txt", crlf);
+    WriteAll(dir / "lf.txt", lf);
+
+    auto a = std::make_unique<TrussData>();
+    auto b = std::make_unique<TrussData>();
+    OpenTrussFile(*a, dir / "crlf.txt");
+    OpenTrussFile(*b, dir / "lf.txt");
+    EXPECT_EQ(b->a[2], 2.25L);
+    EXPECT_EQ(b->Diag[2], '\r') << "an empty line gives CR, as with CR LF";
+    EXPECT_EQ(b->Diag[3], kBackslash);
+    EXPECT_EQ(b->LoadForce[9], 10.0L);
+    EXPECT_EQ(b->SupportA, 2);
+    EXPECT_EQ(b->SupportB, 10);
+    EXPECT_EQ(b->SupportAngle, 45.0L);
+    EXPECT_EQ(TrussFileText(*b), TrussFileText(*a));
+    // And the file saved from it reads back the same.
+    auto c = std::make_unique<TrussData>();
+    ReadTrussText(*c, TrussFileText(*b), "c.txt");
+    EXPECT_EQ(TrussFileText(*c), TrussFileText(*b));
+    EXPECT_EQ(c->Diag[3], kBackslash);
+}
+
+struct BadFile {
+    const char* name;
+    int line;              // the line to replace (0: none)
+    const char* text;      // its new text
+    int keep_lines;        // cut the file after this many lines (0: all)
+    std::string message;   // after "Файл <path>"
+};
+
+TEST_F(DataFileTest, FailedOpenNamesFileAndLineAndChangesNothing) {
+    const std::vector<BadFile> cases = {
+        {"decimal comma", 7, "3,5", 0, ", строка 7: \"3,5\" — не число"},
+        {"too many panels", 1, "17", 0, ", строка 1: число панелей 17 — допустимо от 0 до 16"},
+        {"negative panels", 1, "-1", 0, ", строка 1: число панелей -1 — допустимо от 0 до 16"},
+        {"too many loads", 2, "21", 0, ", строка 2: число нагрузок 21 — допустимо от 0 до 20"},
+        {"load node not an integer", 37, "      2.5   -90.0000    10.0000", 0,
+         ", строка 37: \"2.5\" — не целое число"},
+        {"angle beyond the reals", 47, "      1     11  1e99", 0, ", строка 47: \"1e99\" — число слишком велико"},
+        {"ends among the loads", 0, "", 40, ", строка 41: файл кончается раньше строки опор"},
+        {"ends among the diagonals", 0, "", 15, ", строка 16: файл кончается раньше строки опор"},
+        {"ends before the support line", 0, "", 46, ", строка 47: файл кончается раньше строки опор"},
+    };
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = StartUpLines();
+        if (c.line > 0) lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        if (c.keep_lines > 0) lines.resize(static_cast<std::size_t>(c.keep_lines));
+        const std::string path = dir / "bad.txt";
+        WriteAll(path, FileBytes(lines));
+
+        auto m = StartUpModel();
+        m->a[1] = 7;  // differs from the file, so a half-done read would show
+        m->DataFileName = "before.txt";
+        const std::string before = TrussFileText(*m);
+        EXPECT_EQ(RaisedText([&] { OpenTrussFile(*m, path); }), "Файл " + path + c.message);
+        EXPECT_EQ(TrussFileText(*m), before);
+        EXPECT_EQ(m->DataFileName, "before.txt");
+    }
+}
+
+TEST_F(DataFileTest, MissingFileIsNamedAndChangesNothing) {
+    const std::string before = TrussFileText(*t);
+    const std::string path = dir / "none.txt";
+    EXPECT_EQ(RaisedText([&] { OpenTrussFile(*t, path); }),
+              "Файл " + path + ": не удаётся прочитать — файл не найден");
+    EXPECT_EQ(TrussFileText(*t), before);
+    EXPECT_EQ(t->DataFileName, kDefaultDataFileName);
+}
+
+TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
+    std::vector<std::string> lines = StartUpLines();
+    lines[24] = "     7.0000";            // h(1) alone ...
+    lines.insert(lines.begin() + 25, "     0.2500 and a remark");  // ... y(1) on the next line
+    WriteAll(dir / "split.txt", FileBytes(lines));
+    // A record may run over several lines; what follows its last value on
+    // the line is skipped.
+    OpenTrussFile(*t, dir / "split.txt");
+    EXPECT_EQ(t->h[1], 7.0L);
+    EXPECT_EQ(t->y[1], 0.25L);
+    EXPECT_EQ(t->h[2], 2.0L);
+    EXPECT_EQ(t->SupportB, 11);
+}
+
+TEST_F(DataFileTest, SaveIntoAFolderThatCannotExistFailsAndLeavesNoFile) {
+    WriteAll(dir / "plain", "not a folder");
+    t->DataFileName = dir / "plain/tmpr.txt";
+    EXPECT_EQ(RaisedText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    t->DataFileName = dir / "missing/tmpr.txt";
+    EXPECT_EQ(RaisedText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"plain"});
+    EXPECT_EQ(ReadAll(dir / "plain"), "not a folder");
+}
+
+// A write that fails half way (here: the file size limit, which holds for
+// root too) must leave the old file whole and no temporary file behind.
+TEST_F(DataFileTest, SaveFailingHalfWayKeepsTheOldFile) {
+    const std::string path = dir / "tmpr.txt";
+    WriteAll(path, "old contents\r\n");
+    t->DataFileName = path;
+
+    struct rlimit old_limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    struct rlimit small = old_limit;
+    small.rlim_cur = 100;  // the file is some 700 bytes
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string text = RaisedText([&] { SaveTrussFile(*t); });
+    ::setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(text, "Disk full");
+    EXPECT_EQ(ReadAll(path), "old contents\r\n");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"});
+}
+
+TEST_F(DataFileTest, SaveReplacesAnOldFileAndKeepsItsRights) {
+    const std::string path = dir / "tmpr.txt";
+    WriteAll(path, std::string(5000, 'x'));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    t->DataFileName = path;
+    SaveTrussFile(*t);
+    EXPECT_EQ(ReadAll(path), FileBytes(StartUpLines()));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"});
+}
+
+TEST(TextFileDiskFull, WriterOnDevFullSaysDiskFull) {
+    struct stat st {};
+    if (::stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(RaisedText([] {
+                  TextFile f;
+                  f.Rewrite("/dev/full");
+                  for (int i = 0; i < 10; ++i) f.WriteLn("Опоры");
+                  f.Close();
+              }),
+              "Disk full");
+    // A save onto a device writes into it and leaves the device in place.
+    auto t = StartUpModel();
+    t->DataFileName = "/dev/full";
+    EXPECT_EQ(RaisedText([&] { SaveTrussFile(*t); }), "Disk full");
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+}  // namespace
+}  // namespace gorva
