@@ -18,22 +18,24 @@ struct Bar {
     Real48 Dy;
 };
 
-void CheckNode(int node, int n, const std::string& what) {
-    const int last = 2 * n + 2;
-    if (node < 1 || node > last)
-        throw RunError(what + " стоит в узле " + std::to_string(node) +
-                       ", а узлы фермы нумеруются от 1 до " + std::to_string(last) + ".");
+bool NodeInTruss(int node, int n) { return node >= 1 && node <= 2 * n + 2; }
+
+[[noreturn]] void RaiseBadNode(const std::string& what, int node, int n) {
+    throw RunError(what + " стоит в узле " + std::to_string(node) +
+                   ", а узлы фермы нумеруются от 1 до " + std::to_string(2 * n + 2) + ".");
 }
 
 // Every node number must address the truss's own rows before anything is
 // written: a load at node 50 of a 10-panel truss would otherwise land in
 // rows inside the capacity but outside the system and silently vanish.
+// The texts are built only on failure: a solve allocates nothing.
 void CheckNodes(const TrussData& t) {
     if (t.N < 1 || t.N > MaxPanels || t.EqCount < 1 || t.EqCount > MaxEq) RaiseRangeCheck();
     if (t.Np < 0 || t.Np > MaxLoads) RaiseRangeCheck();
-    CheckNode(t.SupportA, t.N, "Опора A");
-    CheckNode(t.SupportB, t.N, "Опора B");
-    for (int k = 1; k <= t.Np; ++k) CheckNode(t.LoadNode[k], t.N, "Нагрузка " + std::to_string(k));
+    if (!NodeInTruss(t.SupportA, t.N)) RaiseBadNode("Опора A", t.SupportA, t.N);
+    if (!NodeInTruss(t.SupportB, t.N)) RaiseBadNode("Опора B", t.SupportB, t.N);
+    for (int k = 1; k <= t.Np; ++k)
+        if (!NodeInTruss(t.LoadNode[k], t.N)) RaiseBadNode("Нагрузка " + std::to_string(k), t.LoadNode[k], t.N);
 }
 
 }  // namespace
@@ -51,7 +53,7 @@ std::string UnknownName(int k, int n) {
     return "неизвестное " + std::to_string(k);
 }
 
-void SolveTruss(TrussData& t) {
+void SolveTruss(TrussData& t, bool skip_zero_rows) {
     CheckNodes(t);
     const int N = t.N;
     const int n = t.EqCount;
@@ -111,7 +113,7 @@ void SolveTruss(TrussData& t) {
     t.Solution[2 * t.DeflNode][2] = -1;
 
     // 7. Elimination; a singular system must not reach the reports.
-    const GaussResult g = GaussSolve(t);
+    const GaussResult g = GaussSolve(t, skip_zero_rows);
     if (!g.solved)
         throw RunError("Система уравнений вырождена: ферма геометрически изменяема (не определяется " +
                        UnknownName(g.stop_column, N) + "). Проверьте опоры и раскосы.");
