@@ -1,19 +1,22 @@
-// Speed of one Solve: the largest truss (16 panels, 68 unknowns) with the
-// full 20 loads, once with the zero-skipping elimination the program uses and
-// once with the plain dense loop it must match bit for bit.
+// Speed of one Solve on the largest truss (16 panels, 68 unknowns) with the
+// full 20 loads: the zero-skipping elimination the program uses, and the
+// plain dense loop it matches bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "analysis/gauss.h"
 #include "analysis/solve.h"
 #include "model/truss_data.h"
 
 namespace gorva {
 namespace {
 
-std::unique_ptr<TrussData> LargestTruss() {
+// A 16-panel truss, chords curved, diagonals falling towards mid-span, and
+// 20 loads spread over both chords: all downward (the usual case, as in the
+// start-up truss), or each in its own direction (every load then needs its
+// own cosine and sine).
+std::unique_ptr<TrussData> LargestTruss(bool mixed_angles) {
     auto t = std::make_unique<TrussData>();
     SetDefaultModel(*t);
     t->N = MaxPanels;
@@ -31,7 +34,7 @@ std::unique_ptr<TrussData> LargestTruss() {
     for (int k = 1; k <= t->Np; ++k) {
         t->LoadNode[k] = 1 + k % (2 * t->N + 2);
         t->LoadForce[k] = 5 + k;
-        t->LoadAngle[k] = -90 + 7 * k;
+        t->LoadAngle[k] = mixed_angles ? -90 + 7 * k : -90;
     }
     t->SupportA = 1;
     t->SupportB = t->N + 1;
@@ -40,23 +43,22 @@ std::unique_ptr<TrussData> LargestTruss() {
 }
 
 void BM_SolveTruss(benchmark::State& state) {
-    auto t = LargestTruss();
+    auto t = LargestTruss(state.range(0) != 0);
     for (auto _ : state) {
         SolveTruss(*t);
         benchmark::DoNotOptimize(t->Delta);
     }
 }
-BENCHMARK(BM_SolveTruss);
-
+BENCHMARK(BM_SolveTruss)->ArgName("mixed_angles")->Arg(0)->Arg(1);
 
 void BM_SolveTrussPlainLoop(benchmark::State& state) {
-    auto t = LargestTruss();
+    auto t = LargestTruss(state.range(0) != 0);
     for (auto _ : state) {
         SolveTruss(*t, /*skip_zero_rows=*/false);
         benchmark::DoNotOptimize(t->Delta);
     }
 }
-BENCHMARK(BM_SolveTrussPlainLoop);
+BENCHMARK(BM_SolveTrussPlainLoop)->ArgName("mixed_angles")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace gorva

@@ -78,11 +78,12 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
             bars[3 * N + 1 + i] = {N + 2 + i, i, -t.a[i], t.y[i] - (t.y[i + 1] + t.h[i + 1])};
     }
 
-    // 3. Clear.
+    // 3. Clear. (n was checked against the capacity above.)
     for (int r = 1; r <= n; ++r) {
-        for (int k = 1; k <= n; ++k) EqMatrix[r][k] = 0;
-        t.Solution[r][1] = 0;
-        t.Solution[r][2] = 0;
+        auto& row = EqMatrix[r];
+        for (int k = 1; k <= n; ++k) row.Unchecked(k) = Real48();
+        t.Solution[r][1] = Real48();
+        t.Solution[r][2] = Real48();
     }
 
     // 4. Columns: the direction cosines, minus at Node1 and plus at Node2.
@@ -101,11 +102,20 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
     }
 
     // 5. The user's loads (several loads at one node add up).
+    // Most loads share their angle (-90): the cosine and sine of an angle
+    // equal to the previous one are taken again rather than recomputed.
+    long double last_angle = 0, cos_phi = 1, sin_phi = 0;
     for (int k = 1; k <= t.Np; ++k) {
         const int node = t.LoadNode[k];
-        const long double phi = t.LoadAngle[k] * kPi / 180;
-        t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * std::cos(phi);
-        t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * std::sin(phi);
+        const long double angle = t.LoadAngle[k];
+        if (k == 1 || angle != last_angle) {
+            const long double phi = angle * kPi / 180;
+            cos_phi = std::cos(phi);
+            sin_phi = std::sin(phi);
+            last_angle = angle;
+        }
+        t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * cos_phi;
+        t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * sin_phi;
     }
 
     // 6. The unit load, downward at DeflNode.

@@ -69,6 +69,47 @@ TEST(Real48, RoundsToNearestWithTiesToEven) {
     }
 }
 
+// The reference: the 64-bit mantissa from frexp as an integer, its low 24
+// bits decide. (Only for values that do not overflow.)
+long double ReferenceRound(long double x) {
+    if (x == 0) return 0;
+    int e = 0;
+    const long double m = std::frexp(std::fabs(x), &e);
+    auto mant = static_cast<std::uint64_t>(std::ldexp(m, 64));
+    const std::uint64_t low = mant & 0xFFFFFF;
+    mant >>= 24;
+    if (low > 0x800000 || (low == 0x800000 && (mant & 1))) ++mant;
+    const long double r = std::ldexp(static_cast<long double>(mant), e - 40);
+    if (r < P2(-128)) return 0;
+    return x < 0 ? -r : r;
+}
+
+TEST(Real48, MatchesAnIntegerRoundingOfTheFullMantissa) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&] {  // splitmix64
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t mant = next() | (1ULL << 63);
+        switch (i % 4) {  // force the cases around the half of the last unit
+            case 1: mant = (mant & ~0xFFFFFFULL) | 0x800000; break;
+            case 2: mant = (mant & ~0xFFFFFFULL) | 0x800001; break;
+            case 3: mant = (mant & ~0xFFFFFFULL) | 0x7FFFFF; break;
+            default: break;
+        }
+        const int e = static_cast<int>(next() % 260) - 130;  // to just beyond both ends
+        long double x = std::ldexp(static_cast<long double>(mant), e - 64);
+        if (next() & 1) x = -x;
+        if (std::fabs(x) >= Real48::Max()) continue;
+        const long double expected = ReferenceRound(x);
+        ASSERT_EQ(RoundToReal48(x), expected) << std::hex << mant << " e" << std::dec << e;
+        ASSERT_EQ(static_cast<long double>(Real48(x)), expected) << std::hex << mant << " e" << std::dec << e;
+    }
+}
+
 TEST(Real48, LimitsOverflowAndUnderflow) {
     const long double max = (2 - P2(-39)) * P2(126);
     EXPECT_EQ(Real48::Max(), max);
@@ -77,9 +118,15 @@ TEST(Real48, LimitsOverflowAndUnderflow) {
     // Half a unit above the largest value: a tie whose even neighbour is 2^127.
     EXPECT_EQ(RunErrorText([&] { Real48 r(max + P2(86)); }), "Floating point overflow");
     EXPECT_EQ(RunErrorText([&] { Real48 r(-(max + P2(86))); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([&] { RoundToReal48(max + P2(86)); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([&] { RoundToReal48(1e4000L); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { RoundToReal48(std::nanl("")); }), "Invalid floating point operation");
+    EXPECT_EQ(RoundToReal48(P2(-129)), 0);
+    EXPECT_FALSE(std::signbit(RoundToReal48(-P2(-129))));
     // Just below that half still rounds to the largest value.
     EXPECT_EQ(static_cast<long double>(Real48(max + P2(86) - P2(63))), max);
     EXPECT_EQ(RunErrorText([] { Real48 r(1e39L); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { Real48 r(1e4000L); }), "Floating point overflow");
     EXPECT_EQ(RunErrorText([] { Real48 r(HUGE_VALL); }), "Floating point overflow");
     EXPECT_EQ(RunErrorText([] { Real48 r(std::nanl("")); }), "Invalid floating point operation");
 
