@@ -1,8 +1,6 @@
 #include "rtl/real48.h"
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "rtl/errors.h"
 

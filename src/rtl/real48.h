@@ -19,10 +19,6 @@
 
 namespace gorva {
 
-[[noreturn]] void RaiseInvalidOp();
-[[noreturn]] void RaiseDivByZero();
-[[noreturn]] void RaiseOverflow();
-
 namespace real48_detail {
 // The rare paths of a store and a division, kept out of line so that the
 // common ones inline into the solver's loops.
