@@ -18,22 +18,24 @@ struct Bar {
     Real48 Dy;
 };
 
-void CheckNode(int node, int n, const std::string& what) {
-    const int last = 2 * n + 2;
-    if (node < 1 || node > last)
-        throw RunError(what + " стоит в узле " + std::to_string(node) +
-                       ", а узлы фермы нумеруются от 1 до " + std::to_string(last) + ".");
+bool NodeInTruss(int node, int n) { return node >= 1 && node <= 2 * n + 2; }
+
+[[noreturn]] void RaiseBadNode(const std::string& what, int node, int n) {
+    throw RunError(what + " стоит в узле " + std::to_string(node) +
+                   ", а узлы фермы нумеруются от 1 до " + std::to_string(2 * n + 2) + ".");
 }
 
 // Every node number must address the truss's own rows before anything is
 // written: a load at node 50 of a 10-panel truss would otherwise land in
 // rows inside the capacity but outside the system and silently vanish.
+// The texts are built only on failure: a solve allocates nothing.
 void CheckNodes(const TrussData& t) {
     if (t.N < 1 || t.N > MaxPanels || t.EqCount < 1 || t.EqCount > MaxEq) RaiseRangeCheck();
     if (t.Np < 0 || t.Np > MaxLoads) RaiseRangeCheck();
-    CheckNode(t.SupportA, t.N, "Опора A");
-    CheckNode(t.SupportB, t.N, "Опора B");
-    for (int k = 1; k <= t.Np; ++k) CheckNode(t.LoadNode[k], t.N, "Нагрузка " + std::to_string(k));
+    if (!NodeInTruss(t.SupportA, t.N)) RaiseBadNode("Опора A", t.SupportA, t.N);
+    if (!NodeInTruss(t.SupportB, t.N)) RaiseBadNode("Опора B", t.SupportB, t.N);
+    for (int k = 1; k <= t.Np; ++k)
+        if (!NodeInTruss(t.LoadNode[k], t.N)) RaiseBadNode("Нагрузка " + std::to_string(k), t.LoadNode[k], t.N);
 }
 
 }  // namespace
@@ -51,7 +53,7 @@ std::string UnknownName(int k, int n) {
     return "неизвестное " + std::to_string(k);
 }
 
-void SolveTruss(TrussData& t) {
+void SolveTruss(TrussData& t, bool skip_zero_rows) {
     CheckNodes(t);
     const int N = t.N;
     const int n = t.EqCount;
@@ -76,11 +78,12 @@ void SolveTruss(TrussData& t) {
             bars[3 * N + 1 + i] = {N + 2 + i, i, -t.a[i], t.y[i] - (t.y[i + 1] + t.h[i + 1])};
     }
 
-    // 3. Clear.
+    // 3. Clear. (n was checked against the capacity above.)
     for (int r = 1; r <= n; ++r) {
-        for (int k = 1; k <= n; ++k) EqMatrix[r][k] = 0;
-        t.Solution[r][1] = 0;
-        t.Solution[r][2] = 0;
+        auto& row = EqMatrix[r];
+        for (int k = 1; k <= n; ++k) row.Unchecked(k) = Real48();
+        t.Solution[r][1] = Real48();
+        t.Solution[r][2] = Real48();
     }
 
     // 4. Columns: the direction cosines, minus at Node1 and plus at Node2.
@@ -99,11 +102,20 @@ void SolveTruss(TrussData& t) {
     }
 
     // 5. The user's loads (several loads at one node add up).
+    // Most loads share their angle (-90): the cosine and sine of an angle
+    // equal to the previous one are taken again rather than recomputed.
+    long double last_angle = 0, cos_phi = 1, sin_phi = 0;
     for (int k = 1; k <= t.Np; ++k) {
         const int node = t.LoadNode[k];
-        const long double phi = t.LoadAngle[k] * kPi / 180;
-        t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * std::cos(phi);
-        t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * std::sin(phi);
+        const long double angle = t.LoadAngle[k];
+        if (k == 1 || angle != last_angle) {
+            const long double phi = angle * kPi / 180;
+            cos_phi = std::cos(phi);
+            sin_phi = std::sin(phi);
+            last_angle = angle;
+        }
+        t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * cos_phi;
+        t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * sin_phi;
     }
 
     // 6. The unit load, downward at DeflNode.
@@ -111,7 +123,7 @@ void SolveTruss(TrussData& t) {
     t.Solution[2 * t.DeflNode][2] = -1;
 
     // 7. Elimination; a singular system must not reach the reports.
-    const GaussResult g = GaussSolve(t);
+    const GaussResult g = GaussSolve(t, skip_zero_rows);
     if (!g.solved)
         throw RunError("Система уравнений вырождена: ферма геометрически изменяема (не определяется " +
                        UnknownName(g.stop_column, N) + "). Проверьте опоры и раскосы.");

@@ -1,11 +1,13 @@
 #include "rtl/numtext.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <locale.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "rtl/errors.h"
@@ -22,16 +24,29 @@ struct Digits {
     int point = 0;
 };
 
+// |ax| = D.DDD * 10^exp10 with `significant` digits, correctly rounded.
+// std::to_chars, unlike printf, ignores LC_NUMERIC: the windows' toolkit sets
+// the user's locale at start-up, and a Russian one would put a comma here.
+std::string ScientificDigits(long double ax, int significant, int& exp10) {
+    char buf[128];
+    const auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific,
+                                   significant - 1);
+    *res.ptr = '\0';
+    // buf: D[.DDD]e[+-]XX
+    std::string digits(1, buf[0]);
+    const char* p = buf + 1;
+    if (*p == '.') ++p;
+    while (*p && *p != 'e') digits.push_back(*p++);
+    exp10 = std::atoi(p + 1);
+    return digits;
+}
+
 Digits DecimalDigits(long double ax) {
     Digits r;
     if (ax == 0) return r;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", kSignificant - 1, ax);
-    // buf: D.DDDDDDDDDDDDDDDDDe[+-]XX
-    r.d.push_back(buf[0]);
-    const char* p = buf + 2;
-    while (*p && *p != 'e') r.d.push_back(*p++);
-    r.point = std::atoi(p + 1) + 1;
+    int exp10 = 0;
+    r.d = ScientificDigits(ax, kSignificant, exp10);
+    r.point = exp10 + 1;
     return r;
 }
 
@@ -105,13 +120,8 @@ std::string FormatGeneral(long double x, char sep) {
     if (std::isnan(x)) RaiseInvalidOp();
     if (std::isinf(x)) RaiseOverflow();
     if (x == 0) return "0";
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14Le", std::fabs(x));
-    std::string mant;
-    mant.push_back(buf[0]);
-    const char* p = buf + 2;
-    while (*p && *p != 'e') mant.push_back(*p++);
-    int exp10 = std::atoi(p + 1);  // |x| = D.DDD * 10^exp10
+    int exp10 = 0;  // |x| = D.DDD * 10^exp10
+    std::string mant = ScientificDigits(std::fabs(x), 15, exp10);
     while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
     std::string out = x < 0 ? "-" : "";
     // Fixed notation while the whole part fits in 15 digits and the value is
@@ -192,6 +202,13 @@ std::string FormatResult(long double x, char sep, int decimals) {
     return out;
 }
 
+long double StrToRealC(const std::string& text) {
+    // strtold follows LC_NUMERIC, which the windows' toolkit sets to the
+    // user's locale: under a Russian one "3.5" would read as 3.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtold_l(text.c_str(), nullptr, c_locale);
+}
+
 namespace {
 std::string Trim(const std::string& s) {
     std::size_t b = 0, e = s.size();
@@ -233,8 +250,7 @@ std::optional<long double> ParseFloat(const std::string& text, char sep) {
         if (!exp_digits) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
-    errno = 0;
-    long double v = std::strtold(c.c_str(), nullptr);
+    long double v = StrToRealC(c);
     if (std::isinf(v)) return std::nullopt;
     return v;
 }

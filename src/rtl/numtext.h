@@ -33,4 +33,8 @@ std::string FormatResult(long double x, char decimal_separator = '.', int decima
 std::optional<long double> ParseFloat(const std::string& text, char decimal_separator = '.');
 std::optional<int> ParseInt(const std::string& text);
 
+// strtold of an already checked number text with '.' as the point, whatever
+// the process's locale (out of range: an infinity or 0, as strtold gives).
+long double StrToRealC(const std::string& text);
+
 }  // namespace gorva

@@ -1,8 +1,6 @@
 #include "rtl/real48.h"
 
 #include <cmath>
-#include <cstring>
-#include <limits>
 
 #include "rtl/errors.h"
 
@@ -16,46 +14,23 @@ constexpr int kMinFrexpExp = 1 - 128;
 constexpr int kMaxFrexpExp = 255 - 128;
 }  // namespace
 
-long double RoundToReal48(long double x) {
-    // The x87 extended format: 64-bit mantissa with an explicit leading bit,
-    // 15-bit exponent (bias 16383) and the sign. Rounding its mantissa to 40
-    // bits with integer operations is exact and much faster than frexp/ldexp,
-    // which matters in the solver's inner loops.
-    static_assert(sizeof(long double) >= 10 && std::numeric_limits<long double>::digits == 64,
-                  "long double must be the x87 80-bit format");
-    std::uint64_t mant = 0;
-    std::uint16_t se = 0;
-    std::memcpy(&mant, &x, 8);
-    std::memcpy(&se, reinterpret_cast<const char*>(&x) + 8, 2);
-    const int biased = se & 0x7FFF;
-    if (biased == 0x7FFF) {
-        if ((mant << 1) != 0) RaiseInvalidOp();  // NaN
-        RaiseOverflow();                         // infinity
-    }
-    if (mant == 0) return 0.0L;
-    if ((mant >> 63) == 0) return 0.0L;  // denormal: far below the Real48 range
-    constexpr int kDrop = 64 - kMantissaBits;
-    constexpr std::uint64_t kHalf = 1ULL << (kDrop - 1);
-    const std::uint64_t low = mant & ((1ULL << kDrop) - 1);
-    std::uint64_t kept = mant >> kDrop;  // 2^39 .. 2^40-1
-    if (low > kHalf || (low == kHalf && (kept & 1))) ++kept;
-    int e = biased - 16383 + 1;  // frexp exponent: x = 0.1xxx * 2^e
-    if (kept == (1ULL << kMantissaBits)) {
-        kept >>= 1;
-        ++e;
-    }
-    if (e > kMaxFrexpExp) RaiseOverflow();
-    if (e < kMinFrexpExp) return 0.0L;
-    // kept * 2^(e-40) is exact in a double: build its bits directly.
-    const std::uint64_t bits = (static_cast<std::uint64_t>(se & 0x8000) << 48) |
-                               (static_cast<std::uint64_t>(e - 1 + 1023) << 52) |
-                               ((kept & ((1ULL << 39) - 1)) << (52 - 39));
-    double r = 0;
-    std::memcpy(&r, &bits, sizeof r);
-    return r;
+namespace real48_detail {
+
+void RaiseOutOfRange(long double x) {
+    if (std::isnan(x)) RaiseInvalidOp();
+    RaiseOverflow();
 }
 
-Real48::Real48(long double x) : value_(static_cast<double>(RoundToReal48(x))) {}
+void RaiseDivFault(long double a, long double b, long double q) {
+    if (b == 0) {
+        if (a == 0 || std::isnan(a)) RaiseInvalidOp();
+        RaiseDivByZero();
+    }
+    if (std::isnan(q)) RaiseInvalidOp();
+    RaiseOverflow();
+}
+
+}  // namespace real48_detail
 
 long double Real48::Max() {
     return std::ldexp(static_cast<long double>((1ULL << kMantissaBits) - 1),
@@ -87,17 +62,6 @@ Real48 Real48::FromBytes(const std::array<std::uint8_t, 6>& b) {
     mant |= 1ULL << 39;
     long double v = std::ldexp(static_cast<long double>(mant), b[0] - 128 - kMantissaBits);
     return Real48((b[5] & 0x80) ? -v : v);
-}
-
-long double Div(long double a, long double b) {
-    if (b == 0) {
-        if (a == 0 || std::isnan(a)) RaiseInvalidOp();
-        RaiseDivByZero();
-    }
-    long double q = a / b;
-    if (std::isnan(q)) RaiseInvalidOp();
-    if (std::isinf(q)) RaiseOverflow();
-    return q;
 }
 
 long double Sqrt(long double x) {

@@ -165,7 +165,7 @@ bool ParsePascalReal(const std::string& t, long double& out) {
         if (exp_digits == 0) return false;
     }
     if (i != t.size()) return false;
-    out = std::strtold(t.c_str(), nullptr);
+    out = StrToRealC(t);
     return true;
 }
 

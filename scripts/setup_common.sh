@@ -1,0 +1,46 @@
+# Shared by scripts/test.sh and scripts/run.sh (sourced, not run): installs the
+# Debian packages the build needs when any is missing, and configures build/.
+#
+# dpkg-query answers in a fraction of a second, so a machine that has
+# everything pays nothing; apt-get update runs only when something is missing.
+
+GORVA_PACKAGES=(
+  build-essential cmake ninja-build
+  libgtest-dev libbenchmark-dev
+  qt6-base-dev libjpeg62-turbo-dev libcli11-dev nlohmann-json3-dev
+  clang
+  xvfb xdotool x11-utils xauth fonts-dejavu-core libjpeg-turbo-progs
+  locales  # the ru_RU locale definition, built by a test of the number texts
+)
+
+# Parallel jobs: the project's machines have 2 cores shared by several users.
+GORVA_JOBS="${GORVA_JOBS:-2}"
+
+gorva_install_missing() {
+  local missing=() pkg
+  for pkg in "${GORVA_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Missing packages (${missing[*]}); run as root to install them." >&2
+      return 1
+    fi
+  fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+}
+
+# Configures build/ with everything on (the windows, their tests, benchmarks).
+gorva_configure() {
+  cmake -S . -B build -G Ninja -DGORVA_WITH_UI=ON -DGORVA_WITH_BENCH=ON
+}

@@ -1,0 +1,435 @@
+// The run-time layer: Real48 stores, the checked operations, number texts,
+// text files and checked arrays.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "rtl/checked_array.h"
+#include "rtl/codepage.h"
+#include "rtl/errors.h"
+#include "rtl/numtext.h"
+#include "rtl/real48.h"
+#include "rtl/textfile.h"
+
+namespace gorva {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs `f` and returns the text of the RunError it raises ("" if none).
+std::string RunErrorText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+long double P2(int e) { return std::ldexp(1.0L, e); }
+
+// ---------------------------------------------------------------- Real48
+
+struct RoundCase {
+    const char* what;
+    long double in;
+    long double stored;
+};
+
+// A Real48 keeps 40 significant bits, so around 1 its unit is 2^-39 and the
+// 41st bit (2^-40) is the half unit that decides the rounding.
+TEST(Real48, RoundsToNearestWithTiesToEven) {
+    const RoundCase cases[] = {
+        {"exactly representable", 1 + P2(-39), 1 + P2(-39)},
+        {"tie, even below", 1 + P2(-40), 1},
+        {"tie, odd below rounds up to even", 1 + P2(-39) + P2(-40), 1 + P2(-38)},
+        {"just above the half", 1 + P2(-40) + P2(-63), 1 + P2(-39)},
+        {"just below the half", 1 + P2(-40) - P2(-63), 1},
+        {"negative tie to even", -(1 + P2(-39) + P2(-40)), -(1 + P2(-38))},
+        {"negative just above the half", -(1 + P2(-40) + P2(-63)), -(1 + P2(-39))},
+        {"carry into the exponent", 2 - P2(-41), 2},
+        {"large exponent tie", P2(100) * (1 + P2(-40)), P2(100)},
+        {"small exponent above half", P2(-100) * (1 + P2(-40) + P2(-50)), P2(-100) * (1 + P2(-39))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<long double>(Real48(c.in)), c.stored) << c.what;
+        EXPECT_EQ(RoundToReal48(c.in), c.stored) << c.what;
+    }
+}
+
+// The reference: the 64-bit mantissa from frexp as an integer, its low 24
+// bits decide. (Only for values that do not overflow.)
+long double ReferenceRound(long double x) {
+    if (x == 0) return 0;
+    int e = 0;
+    const long double m = std::frexp(std::fabs(x), &e);
+    auto mant = static_cast<std::uint64_t>(std::ldexp(m, 64));
+    const std::uint64_t low = mant & 0xFFFFFF;
+    mant >>= 24;
+    if (low > 0x800000 || (low == 0x800000 && (mant & 1))) ++mant;
+    const long double r = std::ldexp(static_cast<long double>(mant), e - 40);
+    if (r < P2(-128)) return 0;
+    return x < 0 ? -r : r;
+}
+
+TEST(Real48, MatchesAnIntegerRoundingOfTheFullMantissa) {
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    auto next = [&] {  // splitmix64
+        std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t mant = next() | (1ULL << 63);
+        switch (i % 4) {  // force the cases around the half of the last unit
+            case 1: mant = (mant & ~0xFFFFFFULL) | 0x800000; break;
+            case 2: mant = (mant & ~0xFFFFFFULL) | 0x800001; break;
+            case 3: mant = (mant & ~0xFFFFFFULL) | 0x7FFFFF; break;
+            default: break;
+        }
+        const int e = static_cast<int>(next() % 260) - 130;  // to just beyond both ends
+        long double x = std::ldexp(static_cast<long double>(mant), e - 64);
+        if (next() & 1) x = -x;
+        if (std::fabs(x) >= Real48::Max()) continue;
+        const long double expected = ReferenceRound(x);
+        ASSERT_EQ(RoundToReal48(x), expected) << std::hex << mant << " e" << std::dec << e;
+        ASSERT_EQ(static_cast<long double>(Real48(x)), expected) << std::hex << mant << " e" << std::dec << e;
+    }
+}
+
+TEST(Real48, LimitsOverflowAndUnderflow) {
+    const long double max = (2 - P2(-39)) * P2(126);
+    EXPECT_EQ(Real48::Max(), max);
+    EXPECT_EQ(static_cast<long double>(Real48(max)), max);
+    EXPECT_EQ(static_cast<long double>(Real48(-max)), -max);
+    // Half a unit above the largest value: a tie whose even neighbour is 2^127.
+    EXPECT_EQ(RunErrorText([&] { Real48 r(max + P2(86)); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([&] { Real48 r(-(max + P2(86))); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([&] { RoundToReal48(max + P2(86)); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([&] { RoundToReal48(1e4000L); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { RoundToReal48(std::nanl("")); }), "Invalid floating point operation");
+    EXPECT_EQ(RoundToReal48(P2(-129)), 0);
+    EXPECT_FALSE(std::signbit(RoundToReal48(-P2(-129))));
+    // Just below that half still rounds to the largest value.
+    EXPECT_EQ(static_cast<long double>(Real48(max + P2(86) - P2(63))), max);
+    EXPECT_EQ(RunErrorText([] { Real48 r(1e39L); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { Real48 r(1e4000L); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { Real48 r(HUGE_VALL); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { Real48 r(std::nanl("")); }), "Invalid floating point operation");
+
+    const long double smallest = P2(-128);
+    EXPECT_EQ(Real48::MinNormal(), smallest);
+    EXPECT_EQ(static_cast<long double>(Real48(smallest)), smallest);
+    EXPECT_EQ(static_cast<long double>(Real48(-smallest)), -smallest);
+    EXPECT_EQ(static_cast<long double>(Real48(P2(-129))), 0);
+    EXPECT_EQ(static_cast<long double>(Real48(1e-40L)), 0);
+    EXPECT_EQ(Real48(-1e-40L).Bytes(), (std::array<std::uint8_t, 6>{}));  // no negative zero
+    EXPECT_EQ(static_cast<long double>(Real48(1e-4000L)), 0);             // an extended denormal
+}
+
+TEST(Real48, PackedBytesUseBias129) {
+    using B = std::array<std::uint8_t, 6>;
+    const struct {
+        long double value;
+        B bytes;
+    } cases[] = {
+        {0, B{0, 0, 0, 0, 0, 0}},
+        {1, B{0x81, 0, 0, 0, 0, 0}},
+        {-1, B{0x81, 0, 0, 0, 0, 0x80}},
+        {0.5L, B{0x80, 0, 0, 0, 0, 0}},
+        {3, B{0x82, 0, 0, 0, 0, 0x40}},
+        {-3, B{0x82, 0, 0, 0, 0, 0xC0}},
+        {1 + P2(-39), B{0x81, 0x01, 0, 0, 0, 0}},
+        {(2 - P2(-39)) * P2(126), B{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
+        {P2(-128), B{0x01, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Real48(c.value).Bytes(), c.bytes) << static_cast<double>(c.value);
+        EXPECT_EQ(static_cast<long double>(Real48::FromBytes(c.bytes)), c.value);
+    }
+}
+
+TEST(CheckedOps, DivSqrtAndRoundRaiseInsteadOfNaN) {
+    EXPECT_EQ(Div(6, 3), 2);
+    EXPECT_EQ(RunErrorText([] { Div(1, 0); }), "Floating point division by zero");
+    EXPECT_EQ(RunErrorText([] { Div(-5, 0); }), "Floating point division by zero");
+    EXPECT_EQ(RunErrorText([] { Div(0, 0); }), "Invalid floating point operation");
+    EXPECT_EQ(RunErrorText([] { Div(1e4000L, 1e-4000L); }), "Floating point overflow");
+    EXPECT_EQ(Sqrt(6.25L), 2.5L);
+    EXPECT_EQ(Sqrt(0), 0);
+    EXPECT_EQ(RunErrorText([] { Sqrt(-1); }), "Invalid floating point operation");
+    const struct {
+        long double x;
+        long long r;
+    } halves[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {2.4L, 2}, {-2.6L, -3}};
+    for (const auto& c : halves) EXPECT_EQ(RoundEven(c.x), c.r) << static_cast<double>(c.x);
+}
+
+// ---------------------------------------------------------------- texts
+
+TEST(FormatFixed, PascalWidthAndDecimals) {
+    const struct {
+        long double x;
+        int w, d;
+        const char* text;
+    } cases[] = {
+        {-3, 5, 1, " -3.0"},
+        {3, 3, 0, "  3"},
+        {-1.8L, 3, 1, "-1.8"},
+        {-6.6L, 4, 2, "-6.60"},
+        {2.25L, 0, 1, "2.3"},     // a true half rounds away from zero
+        {-2.25L, 0, 1, "-2.3"},
+        {0.125L, 0, 2, "0.13"},
+        {-0.04L, 0, 1, "-0.0"},   // the minus stays though the digits are zero
+        {-0.4L, 0, 0, "-0"},
+        {0, 4, 1, " 0.0"},
+        {123.456L, 7, 2, " 123.46"},
+        {999.96L, 5, 1, "1000.0"},  // the carry widens the field
+        {12345.5L, 3, 1, "12345.5"},
+        {0.06L, 0, 1, "0.1"},
+        {0.004L, 0, 1, "0.0"},
+        {1e20L, 0, 0, "100000000000000000000"},
+        // Only 18 significant digits are the value's; the rest are zeros.
+        {1.0L / 3, 0, 20, "0.33333333333333333300"},
+        {2.0L / 3, 0, 20, "0.66666666666666666700"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFixed(c.x, c.w, c.d), c.text)
+            << static_cast<double>(c.x) << ":" << c.w << ":" << c.d;
+    EXPECT_EQ(FormatInt(-42, 5), "  -42");
+    EXPECT_EQ(FormatInt(7), "7");
+}
+
+TEST(FormatGeneral, ShortestTextUpTo15Digits) {
+    EXPECT_EQ(FormatGeneral(3), "3");
+    EXPECT_EQ(FormatGeneral(0.5L), "0.5");
+    EXPECT_EQ(FormatGeneral(-90), "-90");
+    EXPECT_EQ(FormatGeneral(45.5L, ','), "45,5");
+    EXPECT_EQ(FormatGeneral(0), "0");
+    EXPECT_EQ(FormatGeneral(1.0L / 3), "0.333333333333333");
+    EXPECT_EQ(FormatGeneral(2.0L / 3), "0.666666666666667");
+    EXPECT_EQ(FormatGeneral(123456789012345.0L), "123456789012345");
+    EXPECT_EQ(FormatGeneral(1234567890123456.0L), "1.23456789012346E15");
+    EXPECT_EQ(FormatGeneral(0.0001L), "0.0001");
+    EXPECT_EQ(FormatGeneral(0.00001L), "1E-5");
+    // A stored box value reads back as the same Real48.
+    const Real48 stored(0.1L);
+    EXPECT_EQ(static_cast<long double>(Real48(*ParseFloat(FormatGeneral(stored)))),
+              static_cast<long double>(stored));
+}
+
+TEST(FormatResult, FourDecimalsAfterTenSignificantDigits) {
+    EXPECT_EQ(FormatResult(15, ','), "15,0000");
+    EXPECT_EQ(FormatResult(-7.25L, ','), "-7,2500");
+    EXPECT_EQ(FormatResult(1234567.123456L, ','), "1234567,1230");
+    EXPECT_EQ(FormatResult(0, ','), "0,0000");
+    EXPECT_EQ(FormatResult(0.00005L, '.'), "0.0001");
+    EXPECT_EQ(FormatResult(9.99999999999L, '.'), "10.0000");
+    // More than 10 whole digits cannot be shown in fixed point.
+    EXPECT_EQ(FormatResult(12345678901.5L, ','), "1,234567890E+10");
+    EXPECT_EQ(FormatResult(-98765432109876.0L, '.'), "-9.876543211E+13");
+}
+
+TEST(ParseNumbers, BoxTexts) {
+    EXPECT_EQ(ParseFloat(" 45,5 ", ','), 45.5L);
+    EXPECT_EQ(ParseFloat("-2.5E-1"), -0.25L);
+    EXPECT_EQ(ParseFloat("1e3"), 1000.0L);
+    EXPECT_EQ(ParseFloat("+.5"), 0.5L);
+    EXPECT_EQ(ParseFloat("0.1"), 0.1L);  // read in extended, not via a double
+    for (const char* bad : {"", " ", "abc", "1e", "1.2.3", "--1", "4,5", "1e99999", "."})
+        EXPECT_FALSE(ParseFloat(bad).has_value()) << bad;
+    EXPECT_FALSE(ParseFloat("45.5", ',').has_value());
+
+    EXPECT_EQ(ParseInt("42"), 42);
+    EXPECT_EQ(ParseInt(" -7 "), -7);
+    EXPECT_EQ(ParseInt("+3"), 3);
+    EXPECT_EQ(ParseInt("2147483647"), 2147483647);
+    EXPECT_EQ(ParseInt("-2147483648"), -2147483647 - 1);
+    for (const char* bad : {"", "-", "2147483648", "3.0", "1e2", "12a", "99999999999999999999"})
+        EXPECT_FALSE(ParseInt(bad).has_value()) << bad;
+    EXPECT_EQ(NotValidFloatText("x"), "'x' is not a valid floating point value");
+    EXPECT_EQ(NotValidIntegerText("x"), "'x' is not a valid integer value");
+}
+
+// The windows' toolkit switches the process to the user's locale at start;
+// under a Russian one the C library reads and writes a comma as the point.
+// Files must still use the full stop. The locale is built for the test.
+TEST(NumberTexts, IgnoreTheProcessLocale) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("gorva_locale_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string cmd = "localedef -i ru_RU -f UTF-8 '" + (dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0 || !fs::exists(dir / "ru_RU.UTF-8"))
+        GTEST_SKIP() << "cannot build the ru_RU locale (package 'locales' missing)";
+    ::setenv("LOCPATH", dir.c_str(), 1);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr);
+    struct Restore {
+        ~Restore() {
+            std::setlocale(LC_ALL, "C");
+            ::unsetenv("LOCPATH");
+        }
+    } restore;
+    ASSERT_EQ(std::strtod("3.5", nullptr), 3.0);  // the C library now expects a comma
+
+    EXPECT_EQ(ParseFloat("3.5"), 3.5L);
+    EXPECT_EQ(ParseFloat("3,5", ','), 3.5L);
+    EXPECT_EQ(FormatFixed(-3.25L, 0, 2), "-3.25");
+    EXPECT_EQ(FormatGeneral(0.5L), "0.5");
+    EXPECT_EQ(FormatResult(1.5L, ','), "1,5000");
+
+    const std::string path = (dir / "num.txt").string();
+    std::ofstream(path, std::ios::binary) << "2.75 1e-1";
+    TextFile f;
+    f.Reset(path);
+    EXPECT_EQ(f.ReadReal(), 2.75L);
+    EXPECT_EQ(f.ReadReal(), 0.1L);
+    f.Close();
+    fs::remove_all(dir);
+}
+
+// ---------------------------------------------------------------- files
+
+class TextFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(::testing::TempDir()) / ("gorva_textfile_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Bytes(const std::string& name) const {
+        std::ifstream in(PathOf(name), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string WithBytes(const std::string& name, const std::string& bytes) const {
+        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        return PathOf(name);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(TextFileTest, WritesCp1251WithCrLf) {
+    TextFile f;
+    f.Rewrite(PathOf("out.txt"));
+    f.Write("Результаты Ёж");
+    f.WriteLn();
+    f.WriteInt(5, 3);
+    f.WriteReal(-3, 5, 1);
+    f.WriteChar('\\');
+    f.WriteLn("ok");
+    f.Close();
+    EXPECT_EQ(Bytes("out.txt"),
+              "\xD0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2\xFB \xA8\xE6\r\n"
+              "  5 -3.0\\ok\r\n");
+    EXPECT_EQ(Cp1251ToUtf8("\xD0\xE5\xE7\xF3\xEB\xFC\xF2\xE0\xF2\xFB"), "Результаты");
+    EXPECT_EQ(Utf8ToCp1251("€ ☃"), "\x88 ?");  // no code for the snowman
+}
+
+TEST_F(TextFileTest, RewriteReplacesTheFile) {
+    WithBytes("out.txt", "old content that is longer");
+    TextFile f;
+    f.Rewrite(PathOf("out.txt"));
+    f.Write("new");
+    f.Close();
+    EXPECT_EQ(Bytes("out.txt"), "new");
+}
+
+TEST_F(TextFileTest, ReadsNumbersThePascalWay) {
+    TextFile f;
+    f.Reset(WithBytes("in.txt", "  12\t-3.5e1\r\n\r\n 7 +2 x 9"));
+    EXPECT_EQ(f.ReadInt(), 12);
+    EXPECT_EQ(f.ReadReal(), -35.0L);
+    EXPECT_EQ(f.ReadInt(), 7);
+    EXPECT_EQ(f.Line(), 3);
+    EXPECT_EQ(f.ReadReal(), 2.0L);
+    EXPECT_EQ(RunErrorText([&] { f.ReadReal(); }), "Invalid numeric input");
+    EXPECT_EQ(f.LastToken(), "x");
+    EXPECT_EQ(f.ReadInt(), 9);
+    EXPECT_TRUE(f.Eof());
+    // At the end a number reads as 0 and a character as the end mark.
+    EXPECT_EQ(f.ReadInt(), 0);
+    EXPECT_EQ(f.ReadReal(), 0.0L);
+    EXPECT_EQ(f.ReadChar(), kEofMark);
+    f.Close();
+
+    f.Reset(WithBytes("bad.txt", "3.0 1e 5"));
+    EXPECT_EQ(RunErrorText([&] { f.ReadInt(); }), "Invalid numeric input");
+    EXPECT_EQ(RunErrorText([&] { f.ReadReal(); }), "Invalid numeric input");
+    f.Close();
+
+    f.Reset(WithBytes("ctrlz.txt", "1\x1A" "2"));
+    EXPECT_EQ(f.ReadInt(), 1);
+    EXPECT_TRUE(f.Eof());
+    EXPECT_EQ(f.ReadInt(), 0);
+}
+
+TEST_F(TextFileTest, ReadLnPassesCrLfLfAndCr) {
+    TextFile f;
+    f.Reset(WithBytes("lines.txt", "1 2\r\n3 x\nab\r5"));
+    EXPECT_EQ(f.ReadInt(), 1);
+    f.ReadLn();  // the rest of line 1 and its CR LF
+    EXPECT_EQ(f.ReadInt(), 3);
+    f.ReadLn();  // " x" and the lone LF
+    EXPECT_EQ(f.ReadChar(), 'a');
+    EXPECT_EQ(f.ReadChar(), 'b');
+    EXPECT_EQ(f.ReadChar(), '\r');
+    EXPECT_EQ(f.ReadInt(), 5);
+    f.ReadLn();  // at the end: nothing to pass, no error
+    EXPECT_TRUE(f.Eof());
+
+    f.Reset(WithBytes("lines2.txt", "a\r\n\nc\rb"));
+    f.ReadLn();
+    f.ReadLn();
+    f.ReadLn();  // "c" and a lone CR
+    EXPECT_EQ(f.ReadChar(), 'b');
+    EXPECT_EQ(f.Line(), 4);
+}
+
+TEST_F(TextFileTest, FailuresRaiseTheRunTimeTexts) {
+    TextFile f;
+    f.Rewrite("/dev/full");
+    f.Write("x");
+    EXPECT_EQ(RunErrorText([&] { f.Close(); }), "Disk full");
+    EXPECT_FALSE(f.IsOpen());
+
+    // A parent that is a regular file, and a missing folder: path not found.
+    WithBytes("plain", "x");
+    EXPECT_EQ(RunErrorText([&] { f.Rewrite(PathOf("plain") + "/out.txt"); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { f.Rewrite(PathOf("no_such_dir") + "/out.txt"); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { f.Reset(PathOf("missing.txt")); }), "I/O error 2");
+    EXPECT_EQ(RunErrorText([&] { f.Rewrite(dir_.string()); }), "I/O error 5");
+    EXPECT_EQ(RunErrorText([&] { f.Write("x"); }), "I/O error 103");  // nothing open
+}
+
+// ---------------------------------------------------------------- arrays
+
+TEST(CheckedArray, EveryIndexIsChecked) {
+    CheckedArray<int, 1, 20> a;
+    a[1] = 3;
+    a[20] = 4;
+    EXPECT_EQ(a[1] + a[20], 7);
+    for (int bad : {0, 21, -1, 1 << 30}) {
+        EXPECT_EQ(RunErrorText([&] { a[bad] = 1; }), "Range check error") << bad;
+        EXPECT_EQ(RunErrorText([&] { (void)std::as_const(a)[bad]; }), "Range check error") << bad;
+    }
+    CheckedArray<CheckedArray<Real48, 1, 2>, 1, 68> m;
+    EXPECT_EQ(RunErrorText([&] { m[68][3] = 1; }), "Range check error");
+    EXPECT_EQ(RunErrorText([&] { m[69][1] = 1; }), "Range check error");
+}
+
+}  // namespace
+}  // namespace gorva
