@@ -64,6 +64,17 @@ private:
 constexpr int kEditHeight = 21;
 constexpr int kMaxHeightRows = MaxPanels + 1;
 
+// The off-screen bitmap: 32-bit pixels paint fastest, and libjpeg-turbo takes
+// their rows as they are (the padding byte is skipped); the JPEG is 24-bit
+// colour either way.
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr QImage::Format kBitmapFormat = QImage::Format_RGB32;
+constexpr PixelLayout kBitmapLayout = PixelLayout::kBgrx32;
+#else
+constexpr QImage::Format kBitmapFormat = QImage::Format_RGB888;
+constexpr PixelLayout kBitmapLayout = PixelLayout::kRgb24;
+#endif
+
 const char* const kOpenFilter = "Gorva files (*.txt)|*.txt|All files (*.*)|*.*";
 const char* const kSaveFilter = "Zoza files (*.txt)|*.txt|All files (*.*)|*.*";
 
@@ -520,7 +531,7 @@ void TForm1::DoFormPaint() {
     try {
         ControlsToModel();
         const int w = Im2->width(), h = Im2->height();
-        QImage bitmap(w, h, QImage::Format_RGB888);
+        QImage bitmap(w, h, kBitmapFormat);
         bitmap.fill(Qt::white);
         QtCanvas& box = Im2->Canvas();
         {
@@ -530,7 +541,7 @@ void TForm1::DoFormPaint() {
         DrawTruss(box, box, model_, layout_, w, h, Box1->height());
         Im2->Flush();
         WriteJpeg(kPictureFileName, w, h, bitmap.constBits(), static_cast<std::size_t>(bitmap.bytesPerLine()),
-                  PixelLayout::kRgb24);
+                  kBitmapLayout);
         quiet_repaint_ = false;
     } catch (...) {
         Im2->Flush();
