@@ -311,18 +311,19 @@ void TForm1::FormCreate() {
 // Handler plumbing
 
 void TForm1::RunHandler(const std::function<void()>& body, bool repaint) {
+    // Nested: run by a box that a handler is setting. Handlers that the event
+    // loop of a dialog runs meanwhile are not nested; they report their own.
+    const bool nested = setting_ > 0;
     const bool quiet = quiet_repaint_;
     std::exception_ptr error;
-    ++depth_;
     try {
         body();
     } catch (...) {
         error = std::current_exception();
     }
-    --depth_;
     if (!error) return;
-    if (depth_ > 0) {
-        // A nested handler: its error ends the handlers around it as well.
+    if (nested) {
+        // Its error ends the handler that set the box as well.
         pending_ = error;
         return;
     }
@@ -337,12 +338,16 @@ void TForm1::RaisePending() {
 }
 
 void TForm1::SetText(QLineEdit* box, const QString& text) {
+    ++setting_;
     box->setText(text);
+    --setting_;
     RaisePending();
 }
 
 void TForm1::SetText(TSpinEdit* box, const QString& text) {
+    ++setting_;
     box->setText(text);
+    --setting_;
     RaisePending();
 }
 

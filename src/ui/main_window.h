@@ -110,8 +110,8 @@ private:
     void SupportBoxChange(TSpinEdit* box);
     void Edit1Change();
 
-    // Runs one handler: errors of nested handlers travel to the outermost
-    // one, which reports them.
+    // Runs one handler: errors of nested handlers travel to the handler
+    // that set their box, and on to the outermost one, which reports them.
     void RunHandler(const std::function<void()>& body, bool repaint = false);
     // Sets the text of a box, running its handler (nested) when it changes;
     // an error of that handler is raised here.
@@ -130,7 +130,7 @@ private:
     TForm2* results_ = nullptr;
     TAboutBox* about_ = nullptr;
 
-    int depth_ = 0;                   // handlers running, outermost = 1
+    int setting_ = 0;                 // boxes being set by a handler, innermost last
     std::exception_ptr pending_;      // error of a nested handler, on its way out
     bool quiet_repaint_ = false;      // the last drawing failed and was reported
     bool repaint_posted_ = false;

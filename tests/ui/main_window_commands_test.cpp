@@ -101,6 +101,7 @@ private slots:
     void closingWritesTheDataFile();
     void failingCloseKeepsTheWindow();
     void risePromptAndARiseThatIsNotANumber();
+    void repaintWhileThePromptIsOpenReportsItsOwnError();
     void shapesOfTheStartUpTruss_data();
     void shapesOfTheStartUpTruss();
     void shapeOverwritesTypedValues();
@@ -239,6 +240,27 @@ void MainWindowCommandsTest::risePromptAndARiseThatIsNotANumber() {
         QCOMPARE(f.errors, QStringList{"'abc' is not a valid floating point value"});
         QCOMPARE(Real(f.model->y[2]), 1.0);
         QCOMPARE(f.Box("LowerHeightEdits2")->text(), QString("1"));
+    }
+}
+
+void MainWindowCommandsTest::repaintWhileThePromptIsOpenReportsItsOwnError() {
+    WindowFixture f;
+    Type(f.Box("LengthEdits1"), "abc");
+    // The window is repainted while the prompt is open (its own event loop
+    // runs): that drawing fails on its own and is reported then; it is not
+    // held back to break the shape command later.
+    f.form->InputBox = [&f](const QString&, const QString&, const QString&) {
+        f.form->RepaintRequested();
+        return QString("1");
+    };
+    f.form->Parabola1->trigger();
+    QVERIFY(!f.errors.isEmpty());
+    QCOMPARE(f.errors.first(), QString("'abc' is not a valid floating point value"));
+    if (ShapesBuilt()) {
+        QCOMPARE(f.errors.size(), 1);
+        // The command went on: the model is back in the boxes, parabola and all.
+        QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+        QCOMPARE(f.Box("LowerHeightEdits6")->text(), QString("1"));
     }
 }
 
