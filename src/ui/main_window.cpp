@@ -341,15 +341,13 @@ void TForm1::SetText(QLineEdit* box, const QString& text) {
     ++setting_;
     box->setText(text);
     --setting_;
+    // A text set by the program is shown from its start, as in an edit box
+    // of the platform; a long number then shows its leading digits.
+    box->setCursorPosition(0);
     RaisePending();
 }
 
-void TForm1::SetText(TSpinEdit* box, const QString& text) {
-    ++setting_;
-    box->setText(text);
-    --setting_;
-    RaisePending();
-}
+void TForm1::SetText(TSpinEdit* box, const QString& text) { SetText(box->lineEdit(), text); }
 
 void TForm1::PostRepaint() {
     if (repaint_posted_) return;
