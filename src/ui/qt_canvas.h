@@ -1,0 +1,59 @@
+// The drawing surface over a QImage.
+//
+// The pen, brush and current position belong to the canvas, not to a
+// QPainter, so they survive from one drawing to the next (the window's paint
+// box keeps its width-2 pen between rebuilds). A painter is opened on the
+// first drawing call and closed by End(), which must run before the image is
+// shown, copied or saved.
+#pragma once
+
+#include <memory>
+
+#include <QColor>
+#include <QFont>
+#include <QPoint>
+
+#include "draw/canvas.h"
+
+class QImage;
+class QPainter;
+
+namespace gorva {
+
+class QtCanvas : public Canvas {
+public:
+    QtCanvas(QImage* image, const QFont& font);
+    ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
+
+    void SetPenColor(Color c) override;
+    void SetPenWidth(int w) override;
+    void SetBrushColor(Color c) override;
+    void MoveTo(int x, int y) override;
+    void LineTo(int x, int y) override;
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void TextOut(int x, int y, const std::string& text) override;
+
+    void End();
+    // Draws on another image of the same kind from now on, keeping the state.
+    void SetImage(QImage* image);
+    void SetFont(const QFont& font) { font_ = font; }
+
+    QColor PenColor() const { return pen_; }
+    int PenWidth() const { return width_; }
+
+private:
+    QPainter& Painter();
+    void ApplyPen(QPainter& p) const;
+
+    QImage* image_;
+    std::unique_ptr<QPainter> painter_;
+    QFont font_;
+    QColor pen_ = Qt::black;  // a fresh surface: thin black pen, white brush
+    int width_ = 1;
+    QColor brush_ = Qt::white;
+    QPoint pos_;
+};
+
+}  // namespace gorva

@@ -1,0 +1,463 @@
+// The main window's commands: the data file (Open, Save, closing), the shape
+// commands with the rise prompt, the press on the picture, Help.
+//
+// Tests marked NEEDS_DATA_FILE or NEEDS_SHAPES check the window together with
+// the data-file reader/writer or the shape generators; they skip themselves
+// while those entry points are not built.
+#include <cmath>
+
+#include <QAction>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTextStream>
+
+#include "files/data_file.h"
+#include "model/shapes.h"
+#include "rtl/errors.h"
+#include "ui/about_box.h"
+#include "ui/paint_box.h"
+#include "ui_fixture.h"
+
+using namespace gorva;
+using namespace gorva::test;
+
+namespace {
+
+bool IsStub(const RunError& e) { return QString::fromUtf8(e.what()).contains("not built yet"); }
+
+bool DataFileBuilt() {
+    static const bool built = [] {
+        QTemporaryDir dir;
+        auto t = std::make_unique<TrussData>();
+        SetDefaultModel(*t);
+        t->DataFileName = QFile::encodeName(dir.filePath("probe.txt")).toStdString();
+        try {
+            SaveTrussFile(*t);
+        } catch (const RunError& e) {
+            return !IsStub(e);
+        }
+        return true;
+    }();
+    return built;
+}
+
+bool ShapesBuilt() {
+    static const bool built = [] {
+        auto t = std::make_unique<TrussData>();
+        SetDefaultModel(*t);
+        t->Span = 30;
+        try {
+            ShapeLinear(*t);
+        } catch (const RunError& e) {
+            return !IsStub(e);
+        }
+        return true;
+    }();
+    return built;
+}
+
+#define NEEDS_DATA_FILE() \
+    if (!DataFileBuilt()) QSKIP("needs the data file reader and writer")
+#define NEEDS_SHAPES() \
+    if (!ShapesBuilt()) QSKIP("needs the shape generators")
+
+QStringList FileLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QStringList lines = QString::fromLatin1(file.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+double Real(Real48 v) { return static_cast<double>(v); }
+
+// Presses a mouse button on the picture at a point of the paint box.
+void Press(WindowFixture& f, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mousePress(f.form->PaintBox(), button, Qt::NoModifier, at);
+    QTest::mouseRelease(f.form->PaintBox(), button, Qt::NoModifier, at);
+}
+
+}  // namespace
+
+class MainWindowCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cancelledOpenChangesNothing();
+    void failedOpenShowsOneMessageAndChangesNothing();
+    void saveThenOpenGivesTheModelBack();
+    void cancelledSaveStillWrites();
+    void closingWritesTheDataFile();
+    void failingCloseKeepsTheWindow();
+    void risePromptAndARiseThatIsNotANumber();
+    void repaintWhileThePromptIsOpenReportsItsOwnError();
+    void shapesOfTheStartUpTruss_data();
+    void shapesOfTheStartUpTruss();
+    void shapeOverwritesTypedValues();
+    void parabolaOfZeroSpanChangesNothing();
+    void symmetric_data();
+    void symmetric();
+    void pressInsidePanelOneFlipsItsDiagonal();
+    void pressOnAPostOrAboveTheTrussFlipsNothing();
+    void panelOfLengthZeroIsNeverHit();
+    void pressUsesTheBoxesAsTheyAre();
+    void pressWithABadBoxReportsOnce();
+    void clickOnAFreeSpotDraws();
+    void helpShowsTheAboutBox();
+};
+
+// ---------------------------------------------------------------------------
+// Data file
+
+void MainWindowCommandsTest::cancelledOpenChangesNothing() {
+    WindowFixture f;
+    f.form->OpenDialog = [] { return std::nullopt; };
+    Type(f.Box("LengthEdits1"), "7");  // typed, not drawn
+    f.RemovePicture();
+    f.form->Open1->trigger();
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
+    QCOMPARE(f.Box("LengthEdits1")->text(), QString("7"));
+    QCOMPARE(Real(f.model->a[1]), 3.0);
+    QVERIFY(!f.PictureExists());
+}
+
+void MainWindowCommandsTest::failedOpenShowsOneMessageAndChangesNothing() {
+    WindowFixture f;
+    const QString bad = f.Path("bad.txt");
+    WriteFile(bad, "abc\r\nnot a truss\r\n");
+    f.form->OpenDialog = [bad] { return bad; };
+    f.form->Open1->trigger();
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(f.Spin("SpinEditN")->text(), QString("10"));
+    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+    // Closing never overwrites the file that failed to open.
+    f.form->FormClose();
+    QCOMPARE(ReadFile(bad), QByteArray("abc\r\nnot a truss\r\n"));
+}
+
+void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
+    NEEDS_DATA_FILE();
+    WindowFixture f;
+    const QString saved = f.Path("saved.txt");
+    Press(f, {50, 225});  // panel 1 becomes '\'
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    f.form->SaveDialog = [saved] { return saved; };
+    f.form->Close1->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    QCOMPARE(f.model->DataFileName, QFile::encodeName(saved).toStdString());
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));  // saving keeps the caption
+    const QStringList lines = FileLines(saved);
+    QCOMPARE(lines.size(), 47);
+    QCOMPARE(lines[0], QString("10"));
+    QCOMPARE(lines[13], QString("\\"));  // Diag(1), after the ten lengths
+
+    // Another truss in the boxes, drawn into the model.
+    Type(f.Spin("SpinEditN"), "3");
+    Type(f.Box("LengthEdits1"), "7");
+    Press(f, {50, 225});
+    f.form->FormClick();
+    QCOMPARE(f.model->N, 3);
+
+    f.RemovePicture();
+    f.form->OpenDialog = [saved] { return saved; };
+    f.form->Open1->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(Real(f.model->a[1]), 3.0);
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    QCOMPARE(f.Spin("SpinEditN")->text(), QString("10"));
+    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+    QCOMPARE(f.form->windowTitle(), saved);
+    QVERIFY(f.PictureExists());
+}
+
+void MainWindowCommandsTest::cancelledSaveStillWrites() {
+    NEEDS_DATA_FILE();
+    WindowFixture f;
+    f.form->SaveDialog = [] { return std::nullopt; };
+    f.form->Close1->trigger();
+    QVERIFY(f.errors.isEmpty());
+    QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
+    const QStringList lines = FileLines(f.Path("tmpr.txt"));
+    QCOMPARE(lines.size(), 47);
+    QCOMPARE(lines[1], QString("9"));
+}
+
+void MainWindowCommandsTest::closingWritesTheDataFile() {
+    NEEDS_DATA_FILE();
+    WindowFixture f;
+    QSignalSpy closed(f.form.get(), &TForm1::Closed);
+    f.form->show();
+    QVERIFY(f.form->close());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(FileLines(f.Path("tmpr.txt")).size(), 47);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void MainWindowCommandsTest::failingCloseKeepsTheWindow() {
+    WindowFixture f;
+    QSignalSpy closed(f.form.get(), &TForm1::Closed);
+    f.model->DataFileName = QFile::encodeName(f.Path("no-such-folder/tmpr.txt")).toStdString();
+    f.form->show();
+    QVERIFY(!f.form->close());
+    QVERIFY(f.form->isVisible());
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(closed.count(), 0);
+    f.form->hide();
+}
+
+// ---------------------------------------------------------------------------
+// Shapes
+
+void MainWindowCommandsTest::risePromptAndARiseThatIsNotANumber() {
+    WindowFixture f;
+    QStringList asked;
+    f.form->InputBox = [&asked](const QString& caption, const QString& prompt, const QString& initial) {
+        asked << caption << prompt << initial;
+        return QString("abc");
+    };
+    for (QAction* command : {f.form->Parabola1, f.form->Mizes1}) {
+        asked.clear();
+        f.errors.clear();
+        command->trigger();
+        QCOMPARE(asked, (QStringList{QStringLiteral("Подъем"), QStringLiteral("Введите высоту"), "1"}));
+        QCOMPARE(f.errors, QStringList{"'abc' is not a valid floating point value"});
+        QCOMPARE(Real(f.model->y[2]), 1.0);
+        QCOMPARE(f.Box("LowerHeightEdits2")->text(), QString("1"));
+    }
+}
+
+void MainWindowCommandsTest::repaintWhileThePromptIsOpenReportsItsOwnError() {
+    WindowFixture f;
+    Type(f.Box("LengthEdits1"), "abc");
+    // The window is repainted while the prompt is open (its own event loop
+    // runs): that drawing fails on its own and is reported then; it is not
+    // held back to break the shape command later.
+    f.form->InputBox = [&f](const QString&, const QString&, const QString&) {
+        f.form->RepaintRequested();
+        return QString("1");
+    };
+    f.form->Parabola1->trigger();
+    QVERIFY(!f.errors.isEmpty());
+    QCOMPARE(f.errors.first(), QString("'abc' is not a valid floating point value"));
+    if (ShapesBuilt()) {
+        QCOMPARE(f.errors.size(), 1);
+        // The command went on: the model is back in the boxes, parabola and all.
+        QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+        QCOMPARE(f.Box("LowerHeightEdits6")->text(), QString("1"));
+    }
+}
+
+void MainWindowCommandsTest::shapesOfTheStartUpTruss_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<double>>("heights");
+    const double c3 = std::sqrt(189.0), c4 = std::sqrt(216.0);
+    QTest::newRow("Linear") << "slin" << QList<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // The rise prompt is cancelled: the shape is built with f = 1.
+    QTest::newRow("Parabola") << "Parabola1"
+                              << QList<double>{0, 0.36, 0.64, 0.84, 0.96, 1, 0.96, 0.84, 0.64, 0.36, 0};
+    QTest::newRow("Circle") << "Circle1" << QList<double>{0, 9, 12, c3, c4, 15, c4, c3, 12, 9, 0};
+    QTest::newRow("Mizes") << "Mizes1" << QList<double>{0, 0.2, 0.4, 0.6, 0.8, 1, 0.8, 0.6, 0.4, 0.2, 0};
+}
+
+void MainWindowCommandsTest::shapesOfTheStartUpTruss() {
+    NEEDS_SHAPES();
+    QFETCH(QString, command);
+    QFETCH(QList<double>, heights);
+    WindowFixture f;
+    f.form->InputBox = [](const QString&, const QString&, const QString& initial) { return initial; };
+    f.RemovePicture();
+    f.form->findChild<QAction*>(command)->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    QVERIFY(f.PictureExists());
+    for (int i = 1; i <= 11; ++i) {
+        QVERIFY2(std::fabs(Real(f.model->y[i]) - heights[i - 1]) < 1e-9, qPrintable(QString("node %1").arg(i)));
+        // The box shows the model's value.
+        QString shown = f.Box(QString("LowerHeightEdits%1").arg(i))->text();
+        QVERIFY2(std::fabs(shown.replace(QLocale().decimalPoint(), ".").toDouble() - heights[i - 1]) < 1e-9,
+                 qPrintable(shown));
+    }
+    QCOMPARE(Real(f.model->h[6]), 6.0);  // the posts stay
+}
+
+void MainWindowCommandsTest::shapeOverwritesTypedValues() {
+    NEEDS_SHAPES();
+    WindowFixture f;
+    Type(f.Box("LengthEdits1"), "7");  // typed after the last drawing
+    f.form->slin->trigger();
+    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+    QCOMPARE(Real(f.model->a[1]), 3.0);
+}
+
+void MainWindowCommandsTest::parabolaOfZeroSpanChangesNothing() {
+    NEEDS_SHAPES();
+    WindowFixture f;
+    for (int i = 1; i <= 10; ++i) Type(f.Box(QString("LengthEdits%1").arg(i)), "0");
+    f.form->FormClick();
+    QCOMPARE(Real(f.model->Span), 0.0);
+    f.form->InputBox = [](const QString&, const QString&, const QString&) { return QString("2"); };
+    f.form->Parabola1->trigger();
+    QCOMPARE(f.errors, QStringList{"Invalid floating point operation"});
+    QCOMPARE(Real(f.model->y[2]), 1.0);
+    QCOMPARE(f.Box("LowerHeightEdits2")->text(), QString("1"));
+}
+
+void MainWindowCommandsTest::symmetric_data() {
+    QTest::addColumn<QString>("n");
+    QTest::addColumn<QStringList>("lengths");  // typed before the command
+    QTest::addColumn<QStringList>("expectedLengths");
+    QTest::addColumn<QStringList>("expectedLower");
+    QTest::addColumn<QStringList>("expectedPost");
+    QTest::addColumn<QString>("expectedDiag");
+    QTest::newRow("N = 10") << "10" << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
+                            << QStringList{"1", "2", "3", "4", "5", "5", "4", "3", "2", "1"}
+                            << QStringList{"0.5", "1", "1.5", "2", "2.5", "3", "2.5", "2", "1.5", "1", "0.5"}
+                            << QStringList{"1", "2", "3", "4", "5", "6", "5", "4", "3", "2", "1"}
+                            << "/////\\\\\\\\\\";
+    QTest::newRow("N = 5") << "5" << QStringList{"1", "2", "3", "4", "5"}
+                           << QStringList{"1", "2", "3", "2", "1"}
+                           << QStringList{"0.5", "1", "1.5", "1.5", "1", "0.5"}
+                           << QStringList{"1", "2", "3", "3", "2", "1"} << "///\\\\";
+    QTest::newRow("N = 1") << "1" << QStringList{"4"} << QStringList{"4"} << QStringList{"0.5", "0.5"}
+                           << QStringList{"1", "1"} << "/";
+}
+
+void MainWindowCommandsTest::symmetric() {
+    NEEDS_SHAPES();
+    QFETCH(QString, n);
+    QFETCH(QStringList, lengths);
+    QFETCH(QStringList, expectedLengths);
+    QFETCH(QStringList, expectedLower);
+    QFETCH(QStringList, expectedPost);
+    QFETCH(QString, expectedDiag);
+    WindowFixture f;
+    Type(f.Spin("SpinEditN"), n);
+    for (int i = 1; i <= lengths.size(); ++i) Type(f.Box(QString("LengthEdits%1").arg(i)), lengths[i - 1]);
+    f.form->FormClick();
+    f.form->simm->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    QString diag;
+    for (int i = 1; i <= lengths.size(); ++i) {
+        QCOMPARE(f.Box(QString("LengthEdits%1").arg(i))->text(), expectedLengths[i - 1]);
+        diag += QLatin1Char(f.model->Diag[i]);
+    }
+    for (int i = 1; i <= expectedLower.size(); ++i) {
+        QCOMPARE(f.Box(QString("LowerHeightEdits%1").arg(i))->text(), Dec(qPrintable(expectedLower[i - 1])));
+        QCOMPARE(f.Box(QString("PostHeightEdits%1").arg(i))->text(), expectedPost[i - 1]);
+    }
+    QCOMPARE(diag, expectedDiag);
+}
+
+// ---------------------------------------------------------------------------
+// Editing on the drawing
+
+void MainWindowCommandsTest::pressInsidePanelOneFlipsItsDiagonal() {
+    WindowFixture f;
+    f.RemovePicture();
+    Press(f, {50, 225});
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    QVERIFY(f.PictureExists());
+    // The rebuild drew the new diagonal in its place: the middle of the
+    // '\' line of panel 1, from (31, 227) to (82, 231).
+    QCOMPARE(f.form->PaintBox()->Surface().pixelColor(56, 229), QColor(Qt::black));
+    Press(f, {50, 225});
+    QCOMPARE(f.model->Diag[1], kSlash);
+    Press(f, {50, 225}, Qt::RightButton);
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    Press(f, {50, 225}, Qt::MiddleButton);
+    QCOMPARE(f.model->Diag[1], kSlash);
+    // Any other character becomes '\' at the first press: panel 3.
+    f.model->Diag[3] = 'x';
+    Press(f, {160, 210});
+    QCOMPARE(f.model->Diag[3], kBackslash);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void MainWindowCommandsTest::pressOnAPostOrAboveTheTrussFlipsNothing() {
+    WindowFixture f;
+    for (QPoint at : {QPoint(84, 225), QPoint(30, 230), QPoint(50, 100), QPoint(50, 300), QPoint(50, 213)}) {
+        f.RemovePicture();
+        Press(f, at);
+        QVERIFY(f.PictureExists());  // rebuilt all the same
+        for (int i = 1; i <= 10; ++i) QVERIFY2(f.model->Diag[i] == kSlash, qPrintable(QString::number(i)));
+    }
+}
+
+void MainWindowCommandsTest::panelOfLengthZeroIsNeverHit() {
+    WindowFixture f;
+    Type(f.Box("LengthEdits2"), "0");
+    f.form->FormClick();
+    const int x = f.form->Layout().PostX[2];
+    QCOMPARE(f.form->Layout().PostX[3], x);
+    for (int y = 200; y <= 240; y += 2) Press(f, {x, y});
+    for (int i = 1; i <= 10; ++i) QCOMPARE(f.model->Diag[i], kSlash);
+}
+
+void MainWindowCommandsTest::pressUsesTheBoxesAsTheyAre() {
+    WindowFixture f;
+    // Typed, not drawn: the press repaints first, and then panel 1 reaches
+    // past x = 100 (it spans 30..128), where panel 2 was before.
+    Type(f.Box("LengthEdits1"), "6");
+    Press(f, {100, 225});
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    QCOMPARE(f.model->Diag[2], kSlash);
+    QCOMPARE(f.form->Layout().PostX[2], 128);
+}
+
+void MainWindowCommandsTest::pressWithABadBoxReportsOnce() {
+    WindowFixture f;
+    Type(f.Box("LengthEdits5"), "zz");
+    Press(f, {50, 225});
+    QCOMPARE(f.errors, QStringList{"'zz' is not a valid floating point value"});
+    QCOMPARE(f.model->Diag[1], kBackslash);  // the tables of the last drawing still hold
+}
+
+// ---------------------------------------------------------------------------
+// Window click and Help
+
+void MainWindowCommandsTest::clickOnAFreeSpotDraws() {
+    WindowFixture f;
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QTest::qWait(20);
+    Type(f.Box("LengthEdits1"), "6");
+    // On a label: not the window's click.
+    QTest::mouseClick(f.form->Label4, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCOMPARE(Real(f.model->a[1]), 3.0);
+    // On a free spot of the window: a drawing, which reads the boxes.
+    QTest::mouseClick(f.form->Client, Qt::LeftButton, Qt::NoModifier, QPoint(800, 560));
+    QCOMPARE(Real(f.model->a[1]), 6.0);
+    f.form->hide();
+}
+
+void MainWindowCommandsTest::helpShowsTheAboutBox() {
+    WindowFixture f;
+    TAboutBox about;
+    f.form->SetAboutBox(&about);
+    f.form->nhelp->trigger();
+    QVERIFY(about.isVisible());
+    f.form->nhelp->trigger();
+    QVERIFY(about.isVisible());
+    QVERIFY(f.errors.isEmpty());
+    about.hide();
+    f.form->SetAboutBox(nullptr);
+}
+
+QTEST_MAIN(MainWindowCommandsTest)
+#include "main_window_commands_test.moc"

@@ -1,0 +1,72 @@
+// Shared set-up of the main window tests: a fresh window in a fresh folder,
+// errors caught by the test instead of a message box, typing helpers.
+#pragma once
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "model/truss_data.h"
+#include "ui/error_report.h"
+#include "ui/main_window.h"
+#include "ui/spin_edit.h"
+
+namespace gorva::test {
+
+class WindowFixture {
+public:
+    WindowFixture() {
+        old_dir_ = QDir::currentPath();
+        QDir::setCurrent(dir_.path());
+        SetErrorSink([this](const QString& text) { errors << text; });
+        model = std::make_unique<TrussData>();
+        form = std::make_unique<TForm1>(*model);
+    }
+    ~WindowFixture() {
+        form.reset();
+        SetErrorSink({});
+        QDir::setCurrent(old_dir_);
+    }
+
+    template <class T = QLineEdit>
+    T* Box(const QString& name) const {
+        return form->findChild<T*>(name);
+    }
+    TSpinEdit* Spin(const QString& name) const { return form->findChild<TSpinEdit*>(name); }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+    bool PictureExists() const { return QFile::exists(dir_.filePath("Truss.jpg")); }
+    void RemovePicture() const { QFile::remove(dir_.filePath("Truss.jpg")); }
+
+    std::unique_ptr<TrussData> model;
+    std::unique_ptr<TForm1> form;
+    QStringList errors;
+
+private:
+    QTemporaryDir dir_;
+    QString old_dir_;
+};
+
+// Types into a box as the user does: select everything, then the keys (an
+// empty text deletes the selection).
+inline void Type(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(box, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(box, text);
+    }
+}
+inline void Type(TSpinEdit* box, const QString& text) { Type(box->lineEdit(), text); }
+
+// The regional decimal separator as the boxes show it.
+inline QString Dec(const char* number) {
+    return QString::fromLatin1(number).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+}  // namespace gorva::test
