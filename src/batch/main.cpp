@@ -25,6 +25,12 @@
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 
+#ifdef GORVA_HAVE_PICTURE
+#include <QGuiApplication>
+
+#include "ui/truss_picture.h"
+#endif
+
 namespace {
 
 using gorva::TrussData;
@@ -129,15 +135,20 @@ void Process(const Input& in, const Options& o, TrussData& t) {
         std::filesystem::create_directories(in.dir, ec);
         if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + ec.message());
     }
+#ifdef GORVA_HAVE_PICTURE
+    // The picture is the drawing's, made before the solve as in the window.
+    if (o.picture) gorva::WriteTrussPicture(t, (std::filesystem::path(in.dir) / "Truss.jpg").string());
+#endif
     gorva::RunSolveCommand(t, in.dir);
 }
 
 int Run(const Options& o) {
+#ifndef GORVA_HAVE_PICTURE
     if (o.picture) {
-        std::cerr << kProgram
-                  << ": --picture: рисунок Truss.jpg пока не строится (нет экранного рисунка фермы)\n";
+        std::cerr << kProgram << ": --picture: эта сборка без окон не умеет рисовать Truss.jpg\n";
         return kWrongUsage;
     }
+#endif
     bool any_failed = false;
     auto t = std::make_unique<TrussData>();  // one model, reused for every file
     for (const Input& in : PlanInputs(o)) {
@@ -176,7 +187,7 @@ int main(int argc, char** argv) {
     app.add_flag("--json", o.json, "по строке JSON на каждый файл в стандартный вывод");
     app.add_option("--save", o.save, "записать модель в файл фермы (только для одного файла)")
         ->option_text("FILE");
-    app.add_flag("--picture", o.picture, "записать рисунок Truss.jpg (пока недоступно)");
+    app.add_flag("--picture", o.picture, "записать и рисунок фермы Truss.jpg");
     CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
     CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
     def->excludes(files);
@@ -194,5 +205,13 @@ int main(int argc, char** argv) {
         std::cerr << kProgram << ": " << e.what() << "\n\n" << app.help();
         return kWrongUsage;
     }
+#ifdef GORVA_HAVE_PICTURE
+    // The node numbers need a font, hence a GUI application; no screen is used.
+    std::unique_ptr<QGuiApplication> gui;
+    if (o.picture) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        gui = std::make_unique<QGuiApplication>(argc, argv);
+    }
+#endif
     return Run(o);
 }

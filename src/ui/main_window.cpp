@@ -338,6 +338,10 @@ void TForm1::RaisePending() {
 }
 
 void TForm1::SetText(QLineEdit* box, const QString& text) {
+    // Setting the text a box already shows changes nothing, not even the
+    // cursor: a count typed as "10" passes through "1", which its handler
+    // sets to "1" again, and the next key must still land after it.
+    if (box->text() == text) return;
     ++setting_;
     box->setText(text);
     --setting_;

@@ -2,6 +2,11 @@
 #ifdef GORVA_BATCH_PATH
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 #include <sys/wait.h>
 
 #include <cmath>
@@ -111,12 +116,32 @@ TEST(BatchCommand, WrongUsageExitsWithTwoAndHelp) {
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"a.txt", "b.txt"})) << "nothing was written";
 }
 
-TEST(BatchCommand, PictureIsRefusedForNow) {
+// The picture needs the windows' drawing; a build without windows refuses it.
+TEST(BatchCommand, PictureIsTheScreenDrawingOrRefusedWithoutWindows) {
     ScratchDir dir;
     const BatchRun r = RunBatch(dir, {"--picture", "--default"});
+#ifdef GORVA_BATCH_HAS_PICTURE
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Gorva.tex", "Gorva.txt", "Truss.jpg"}));
+    // As large as the main window's paint box at start-up.
+    std::FILE* f = std::fopen((dir / "Truss.jpg").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr jerr{};
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_stdio_src(&cinfo, f);
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    EXPECT_EQ(cinfo.image_width, 632u);
+    EXPECT_EQ(cinfo.image_height, 341u);
+    EXPECT_EQ(cinfo.num_components, 3);
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(f);
+#else
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--picture"), std::string::npos);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+#endif
 }
 
 TEST(BatchCommand, FailingFilesGiveErrorObjectsAndExitOne) {
