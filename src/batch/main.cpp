@@ -159,7 +159,8 @@ int Run(const Options& o) {
             if (o.json)
                 std::cout << Dump(ResultJson(file, *t)) << '\n';
             else
-                std::cout << label << ": Gorva.tex, Gorva.txt -> " << (in.dir.empty() ? "." : in.dir) << '\n';
+                std::cout << label << ": Gorva.tex, Gorva.txt" << (o.picture ? ", Truss.jpg" : "") << " -> "
+                          << (in.dir.empty() ? "." : in.dir) << '\n';
         } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
             any_failed = true;
             std::cerr << kProgram << ": " << label << ": " << e.what() << '\n';
