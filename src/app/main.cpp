@@ -8,7 +8,9 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(gorva::kApplicationTitle));
+    // The application's title (what the window system groups the windows
+    // under). Not the display name: Qt would append that to every caption.
+    QApplication::setApplicationName(QString::fromUtf8(gorva::kApplicationTitle));
     static gorva::TrussData model;  // the one model of the run
     gorva::TForm1 form(model);
     gorva::TForm2 results(model, nullptr);

@@ -1,5 +1,7 @@
 #include "ui/results_window.h"
 
+#include "ui/error_report.h"
+
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -208,13 +210,8 @@ void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A restore from the task bar is not a new showing.
     if (event->spontaneous() || filled_for_show_) return;
-    try {
-        FormShow();
-    } catch (const RunError& e) {
-        // No error may leave an event handler; show it as the program does.
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
-                              QString::fromStdString(e.what()));
-    }
+    // No error may leave an event handler; it is shown as the program does.
+    RunGuarded([this] { FormShow(); });
 }
 
 }  // namespace gorva
