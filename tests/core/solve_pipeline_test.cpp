@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_test_util.h"
+#include "files/solve_pipeline.h"
+#include "model/truss_data.h"
+
+namespace gorva {
+namespace {
+
+using testing::CrLfLines;
+using testing::Cp;
+using testing::ReadAll;
+using testing::ScratchDir;
+
+// Zero forces of the worked example may come out as tiny numbers of either
+// sign (cos 90° is not exactly 0), which print as "-0.000": the sign of a
+// zero is not what these tests are about.
+std::string WithoutSignOfZero(std::string s, const std::string& minus_zero, const std::string& zero) {
+    for (std::size_t p; (p = s.find(minus_zero)) != std::string::npos;) s.replace(p, minus_zero.size(), zero);
+    return s;
+}
+
+std::vector<std::string> CrLfSplit(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t p; (p = text.find("\r\n", start)) != std::string::npos; start = p + 2)
+        out.push_back(text.substr(start, p - start));
+    out.push_back(text.substr(start));
+    return out;
+}
+
+// The worked example of the equilibrium system: two panels of 3, posts of 4,
+// diagonals '\' and '/', supports 1 and 3, a load of 10 down at node 2.
+// Its forces are known by hand: lower chords 0, posts -5, 0, -5, upper chords
+// -3.75, diagonals 6.25, Xa 0, Ya = Yb = 5; the unit load gives a tenth of
+// them, and Delta = 67.5.
+std::unique_ptr<TrussData> WorkedExample() {
+    auto t = std::make_unique<TrussData>();
+    t->N = 2;
+    t->EqCount = 12;
+    t->a[1] = 3; t->a[2] = 3;
+    for (int i = 1; i <= 3; ++i) { t->y[i] = 0; t->h[i] = 4; }
+    t->Diag[1] = kBackslash; t->Diag[2] = kSlash;
+    t->Np = 1; t->LoadNode[1] = 2; t->LoadForce[1] = 10; t->LoadAngle[1] = -90;
+    t->SupportA = 1; t->SupportB = 3; t->SupportAngle = 90;
+    return t;
+}
+
+TEST(SolveCommand, WorkedExampleReportsTheForcesWorkedOutByHand) {
+    auto t = WorkedExample();
+    ScratchDir dir;
+    RunSolveCommand(*t, dir.path().string());
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Gorva.tex", "Gorva.txt"}));
+
+    const std::vector<std::string> text = {
+        "",
+        " Нагрузки:",
+        "УЗЕЛ 2: F=10.000, Alf=  -90.00",
+        "Размеры (м) фермы    и        усилия в стержнях (кН): ",
+        "   i   a(i)    h(i)    y(i)   ниж.пояс    стойки  верх.пояс  раскосы    ",
+        "   1   3.000   4.000   0.000     0.000    -5.000    -3.750     6.250",
+        "   2   3.000   4.000   0.000     0.000     0.000    -3.750     6.250",
+        "   3           4.000   0.000               -5.00",
+        " РАСКОСЫ: \\, /. ",
+        " РЕАКЦИИ ОПОР:",
+        "X1=  0.000, Y1=  5.000, Y3=  5.000 (Направляющий угол опорного стержня   90.0)",
+    };
+    std::vector<std::string> text_cp;
+    for (const auto& l : text) text_cp.push_back(Cp(l));
+    EXPECT_EQ(WithoutSignOfZero(ReadAll(dir / "Gorva.txt"), "-0.000", " 0.000"), CrLfLines(text_cp));
+
+    // The document after the picture: both force tables, the loads and the
+    // deflection, and the file's end without a line end.
+    const std::string heading =
+        R"(\begin{tabular}{|c|c|c|c|c|c|c|c|c|c|}\hline)"
+        R"(\No &Длина &Высота&Высота& Нижний &Стойки &Верхний &Раскосы\\)"
+        R"(    &панели    &ниж.пояса&стойки& пояс & &пояс&\\\hline)";
+    const std::string last_post_left = R"( &              &             &             &                 &)";
+    const std::string last_post_right = R"(&                        &            \\ )";
+    const std::vector<std::string> tail = {
+        R"(\vskip23mm Усилия в стержнях фермы\vskip5mm )" + heading +
+            R"(1 &   3.00&  0.00&  4.00&0.0000&-5.0000&-3.7500&6.2500\\ )",
+        R"(2 &   3.00&  0.00&  4.00&0.0000&0.0000&-3.7500&6.2500\\ )",
+        last_post_left + "-5.0000" + last_post_right,
+        R"(\hline\end{tabular}\vskip3mm Вычисляем прогиб узла 2\\ )",
+        R"(\vskip23mm Усилия в стержнях фермы от единичной нагрузки \vskip5mm )" + heading +
+            R"(1 &   3.00&  0.00&  4.00&0.0000&-0.5000&-0.3750&0.6250\\ )",
+        R"(2 &   3.00&  0.00&  4.00&0.0000&0.0000&-0.3750&0.6250\\ )",
+        last_post_left + "-0.5000" + last_post_right,
+        R"(\hline\end{tabular}\vskip3mm Нагрузки: \vskip3mm\noindent УЗЕЛ 2, $F = 10.000, \alpha=  -90.00$\\)",
+        "Прогиб   67.500/EF",
+        R"( \end{document} )",
+    };
+    std::vector<std::string> tail_cp;
+    for (const auto& l : tail) tail_cp.push_back(Cp(l));
+    const auto lines = CrLfSplit(WithoutSignOfZero(ReadAll(dir / "Gorva.tex"), "-0.0000", "0.0000"));
+    ASSERT_GT(lines.size(), tail_cp.size());
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail_cp.size()), lines.end()), tail_cp);
+    EXPECT_EQ(lines[lines.size() - tail_cp.size() - 1].substr(lines[lines.size() - tail_cp.size() - 1].size() - 13),
+              R"(\end{picture})");
+}
+
+}  // namespace
+}  // namespace gorva
