@@ -76,19 +76,6 @@ std::unique_ptr<TrussData> StartUpModel() {
     return t;
 }
 
-// Until the TeX report is merged in, every Solve stops at it; the tests of a
-// whole successful run wait for it.
-bool TexReportBuilt() {
-    ScratchDir dir;
-    auto t = StartUpModel();
-    SolveTruss(*t);
-    try {
-        WriteTexReport(*t, dir / "Gorva.tex");
-    } catch (const RunError& e) {
-        return std::string(e.what()) != "TeX report: not built yet";
-    }
-    return true;
-}
 
 const std::string kBadTruss = "10\r\n9\r\ntitle\r\n3\r\n3\r\n3\r\n3,5\r\n";
 
@@ -166,9 +153,7 @@ TEST(BatchCommand, SaveWritesTheModelAsTheDrawingLeavesIt) {
              "3\r\n1\r\nt\r\n3\r\n3\r\n3\r\n/\r\n/\r\n/\r\nt\r\n 1 0\r\n 0 0\r\n 1 0\r\n 1 0\r\nt\r\n"
              " 2 -90 10\r\nt\r\n 1 9 90\r\n");
     const BatchRun r = RunBatch(dir, {"--save", "out.txt", "in.txt"});
-    if (TexReportBuilt()) {
-        EXPECT_EQ(r.status, 0) << r.err;
-    }
+    EXPECT_EQ(r.status, 0) << r.err;
     auto expected = std::make_unique<TrussData>();
     SetDefaultModel(*expected);
     expected->N = 3;
@@ -181,7 +166,6 @@ TEST(BatchCommand, SaveWritesTheModelAsTheDrawingLeavesIt) {
 }
 
 TEST(BatchCommand, JsonOfTheStartUpTrussGivesTheStoredValuesExactly) {
-    if (!TexReportBuilt()) GTEST_SKIP() << "the TeX report is not built in this tree yet";
     ScratchDir dir;
     const BatchRun r = RunBatch(dir, {"--default", "--json", "--out", "reports"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -229,7 +213,6 @@ TEST(BatchCommand, JsonOfTheStartUpTrussGivesTheStoredValuesExactly) {
 }
 
 TEST(BatchCommand, SeveralFilesGetAFolderEachAndAFailureStopsNoOther) {
-    if (!TexReportBuilt()) GTEST_SKIP() << "the TeX report is not built in this tree yet";
     ScratchDir dir;
     auto t = StartUpModel();
     std::filesystem::create_directories(dir.path() / "a");

@@ -1,9 +1,5 @@
 // The main window's commands: the data file (Open, Save, closing), the shape
 // commands with the rise prompt, the press on the picture, Help.
-//
-// Tests marked NEEDS_DATA_FILE or NEEDS_SHAPES check the window together with
-// the data-file reader/writer or the shape generators; they skip themselves
-// while those entry points are not built.
 #include <cmath>
 
 #include <QAction>
@@ -22,44 +18,6 @@ using namespace gorva;
 using namespace gorva::test;
 
 namespace {
-
-bool IsStub(const RunError& e) { return QString::fromUtf8(e.what()).contains("not built yet"); }
-
-bool DataFileBuilt() {
-    static const bool built = [] {
-        QTemporaryDir dir;
-        auto t = std::make_unique<TrussData>();
-        SetDefaultModel(*t);
-        t->DataFileName = QFile::encodeName(dir.filePath("probe.txt")).toStdString();
-        try {
-            SaveTrussFile(*t);
-        } catch (const RunError& e) {
-            return !IsStub(e);
-        }
-        return true;
-    }();
-    return built;
-}
-
-bool ShapesBuilt() {
-    static const bool built = [] {
-        auto t = std::make_unique<TrussData>();
-        SetDefaultModel(*t);
-        t->Span = 30;
-        try {
-            ShapeLinear(*t);
-        } catch (const RunError& e) {
-            return !IsStub(e);
-        }
-        return true;
-    }();
-    return built;
-}
-
-#define NEEDS_DATA_FILE() \
-    if (!DataFileBuilt()) QSKIP("needs the data file reader and writer")
-#define NEEDS_SHAPES() \
-    if (!ShapesBuilt()) QSKIP("needs the shape generators")
 
 QStringList FileLines(const QString& path) {
     QFile file(path);
@@ -152,7 +110,6 @@ void MainWindowCommandsTest::failedOpenShowsOneMessageAndChangesNothing() {
 }
 
 void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
-    NEEDS_DATA_FILE();
     WindowFixture f;
     const QString saved = f.Path("saved.txt");
     Press(f, {50, 225});  // panel 1 becomes '\'
@@ -188,7 +145,6 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
 }
 
 void MainWindowCommandsTest::cancelledSaveStillWrites() {
-    NEEDS_DATA_FILE();
     WindowFixture f;
     f.form->SaveDialog = [] { return std::nullopt; };
     f.form->Close1->trigger();
@@ -200,7 +156,6 @@ void MainWindowCommandsTest::cancelledSaveStillWrites() {
 }
 
 void MainWindowCommandsTest::closingWritesTheDataFile() {
-    NEEDS_DATA_FILE();
     WindowFixture f;
     QSignalSpy closed(f.form.get(), &TForm1::Closed);
     f.form->show();
@@ -256,12 +211,10 @@ void MainWindowCommandsTest::repaintWhileThePromptIsOpenReportsItsOwnError() {
     f.form->Parabola1->trigger();
     QVERIFY(!f.errors.isEmpty());
     QCOMPARE(f.errors.first(), QString("'abc' is not a valid floating point value"));
-    if (ShapesBuilt()) {
-        QCOMPARE(f.errors.size(), 1);
-        // The command went on: the model is back in the boxes, parabola and all.
-        QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
-        QCOMPARE(f.Box("LowerHeightEdits6")->text(), QString("1"));
-    }
+    QCOMPARE(f.errors.size(), 1);
+    // The command went on: the model is back in the boxes, parabola and all.
+    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+    QCOMPARE(f.Box("LowerHeightEdits6")->text(), QString("1"));
 }
 
 void MainWindowCommandsTest::shapesOfTheStartUpTruss_data() {
@@ -277,7 +230,6 @@ void MainWindowCommandsTest::shapesOfTheStartUpTruss_data() {
 }
 
 void MainWindowCommandsTest::shapesOfTheStartUpTruss() {
-    NEEDS_SHAPES();
     QFETCH(QString, command);
     QFETCH(QList<double>, heights);
     WindowFixture f;
@@ -297,7 +249,6 @@ void MainWindowCommandsTest::shapesOfTheStartUpTruss() {
 }
 
 void MainWindowCommandsTest::shapeOverwritesTypedValues() {
-    NEEDS_SHAPES();
     WindowFixture f;
     Type(f.Box("LengthEdits1"), "7");  // typed after the last drawing
     f.form->slin->trigger();
@@ -306,7 +257,6 @@ void MainWindowCommandsTest::shapeOverwritesTypedValues() {
 }
 
 void MainWindowCommandsTest::parabolaOfZeroSpanChangesNothing() {
-    NEEDS_SHAPES();
     WindowFixture f;
     for (int i = 1; i <= 10; ++i) Type(f.Box(QString("LengthEdits%1").arg(i)), "0");
     f.form->FormClick();
@@ -339,7 +289,6 @@ void MainWindowCommandsTest::symmetric_data() {
 }
 
 void MainWindowCommandsTest::symmetric() {
-    NEEDS_SHAPES();
     QFETCH(QString, n);
     QFETCH(QStringList, lengths);
     QFETCH(QStringList, expectedLengths);
