@@ -528,7 +528,14 @@ void TForm1::SpinEditBChange() { SupportBoxChange(SpinEditB); }
 
 void TForm1::Edit1Change() {
     if (Edit1->text().isEmpty()) SetText(Edit1, "0");
-    model_.SupportAngle = RealIn(Edit1->text());
+    try {
+        model_.SupportAngle = RealIn(Edit1->text());
+    } catch (...) {
+        // Every drawing now fails on this box too: the repaint that follows
+        // this message must not show the same failure again.
+        quiet_repaint_ = true;
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------

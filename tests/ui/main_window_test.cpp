@@ -99,6 +99,7 @@ private slots:
     void angleTypedWithTheRegionalSeparator();
     void emptiedAngleBoxBecomesZero();
     void badBoxIsReportedOnceAcrossRepaints();
+    void badAngleIsNotReportedAgainByTheRepaintAfterItsMessage();
     void windowRepaintsDrawAndStayQuietOnABadBox();
     void pictureThatCannotBeWrittenIsReportedOnce();
     void nestedHandlerErrorEndsTheOuterHandler();
@@ -409,6 +410,28 @@ void MainWindowTest::badBoxIsReportedOnceAcrossRepaints() {
     QCOMPARE(f.errors.size(), 3);
     QVERIFY(f.PictureExists());
     QCOMPARE(Real(f.model->Span), 4.0L + 5 + 8 * 3);
+}
+
+void MainWindowTest::badAngleIsNotReportedAgainByTheRepaintAfterItsMessage() {
+    WindowFixture f;
+    // The angle box's own handler reports the text at once.
+    Type(f.Box("Edit1"), "x");
+    QCOMPARE(f.errors, QStringList{"'x' is not a valid floating point value"});
+    // Closing that message repaints the window, whose drawing fails on the
+    // same box: that is the same failure, and it is not shown again.
+    f.form->RepaintRequested();
+    f.form->RepaintRequested();
+    QCOMPARE(f.errors.size(), 1);
+    // The user's own click is answered.
+    f.form->FormClick();
+    QCOMPARE(f.errors.size(), 2);
+    // A corrected angle draws again.
+    Type(f.Box("Edit1"), "60");
+    f.RemovePicture();
+    f.form->RepaintRequested();
+    QCOMPARE(f.errors.size(), 2);
+    QVERIFY(f.PictureExists());
+    QCOMPARE(Real(f.model->SupportAngle), 60.0L);
 }
 
 void MainWindowTest::windowRepaintsDrawAndStayQuietOnABadBox() {
