@@ -37,8 +37,8 @@ namespace gorva {
 
 namespace {
 
-// The window's client area: a click on a free spot of it (not on a control)
-// is the window's click.
+// The window's client area: a left click on a free spot of it (not on a
+// control) is the window's click; the other buttons click nothing.
 class ClientArea : public QWidget {
 public:
     using QWidget::QWidget;
@@ -46,14 +46,15 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = childAt(event->position().toPoint()) == nullptr;
+        if (event->button() == Qt::LeftButton) pressed_ = childAt(event->position().toPoint()) == nullptr;
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() != Qt::LeftButton) return;
         const QPoint at = event->position().toPoint();
         const bool click = pressed_ && rect().contains(at) && childAt(at) == nullptr;
         pressed_ = false;
-        event->accept();
         if (click && onClick) onClick();
     }
 

@@ -440,6 +440,10 @@ void MainWindowCommandsTest::clickOnAFreeSpotDraws() {
     // On a label: not the window's click.
     QTest::mouseClick(f.form->Label4, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     QCOMPARE(Real(f.model->a[1]), 3.0);
+    // The right or middle button on a free spot is no click of the window.
+    QTest::mouseClick(f.form->Client, Qt::RightButton, Qt::NoModifier, QPoint(800, 560));
+    QTest::mouseClick(f.form->Client, Qt::MiddleButton, Qt::NoModifier, QPoint(800, 560));
+    QCOMPARE(Real(f.model->a[1]), 3.0);
     // On a free spot of the window: a drawing, which reads the boxes.
     QTest::mouseClick(f.form->Client, Qt::LeftButton, Qt::NoModifier, QPoint(800, 560));
     QCOMPARE(Real(f.model->a[1]), 6.0);
