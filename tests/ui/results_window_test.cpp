@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -101,7 +102,8 @@ private slots:
         form_->ShowResults();
         QVERIFY(form_->isVisible());
         QCOMPARE(Grid()->rowCount(), 3);
-        for (int r = 0; r < 3; ++r) QCOMPARE(Grid()->rowHeight(r), 24);
+        QCOMPARE(Grid()->horizontalHeader()->height(), 24);  // row 0, the fixed header row
+        for (int r = 1; r < 3; ++r) QCOMPARE(Grid()->rowHeight(r), 24);
         CheckPanelRow(1, 1);
         CheckLastRow(1);
         QCOMPARE(Text("Label1"), QString("Xa=6,2500, Ya=-7,2500, Yb=8,2500"));
@@ -117,6 +119,23 @@ private slots:
         QCOMPARE(Text("Label1"), QString("Xa=66,2500, Ya=-67,2500, Yb=68,2500"));
         // 18 rows of 24 do not fit: the grid scrolls.
         QVERIFY(Grid()->verticalScrollBar()->maximum() > 0);
+    }
+
+    // The header row is fixed: when the rows scroll, it stays where it is.
+    void headerRowStaysWhenTheRowsScroll() {
+        FillSolution(*model_, 16);
+        form_->ShowResults();
+        QTableWidget* grid = Grid();
+        QScrollBar* bar = grid->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        const int f = grid->frameWidth();
+        const QRect top(f, f, 5 * 70, 24), below(f, f + 24, 5 * 70, 24);
+        const QImage header = grid->grab(top).toImage();
+        const QImage first_row = grid->grab(below).toImage();
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+        QVERIFY(grid->grab(below).toImage() != first_row);  // the rows did scroll
+        QCOMPARE(grid->grab(top).toImage(), header);
     }
 
     // Solve again with a smaller truss while the window is open: it is
