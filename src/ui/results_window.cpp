@@ -5,15 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
-#include "rtl/errors.h"
 #include "rtl/numtext.h"
+#include "ui/error_report.h"
 
 namespace gorva {
 
@@ -232,13 +231,8 @@ void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A restore from the task bar is not a new showing.
     if (event->spontaneous() || filled_for_show_) return;
-    try {
-        FormShow();
-    } catch (const RunError& e) {
-        // No error may leave an event handler; show it as the program does.
-        QMessageBox::critical(this, QGuiApplication::applicationDisplayName(),
-                              QString::fromStdString(e.what()));
-    }
+    // No error may leave an event handler; show it as the program does.
+    RunGuarded([this] { FormShow(); });
 }
 
 }  // namespace gorva

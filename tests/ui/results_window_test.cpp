@@ -10,6 +10,7 @@
 
 #include "analysis/solve.h"
 #include "model/truss_data.h"
+#include "ui/error_report.h"
 #include "ui/results_window.h"
 
 using gorva::TForm2;
@@ -212,6 +213,23 @@ private slots:
         QTest::keyClick(Grid(), Qt::Key_F2);
         QTest::keyClicks(Grid(), "99");
         QCOMPARE(Cell(1, 1), MarkerText(1));
+    }
+
+    // Shown by other means than the Solve command, a model beyond the tables
+    // is reported by the program's one error handler.
+    void showingAModelBeyondTheTablesReportsTheError() {
+        QStringList errors;
+        gorva::SetErrorSink([&errors](const QString& text) { errors << text; });
+        // Should a message box of its own come up instead, close it.
+        QTimer::singleShot(200, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        FillSolution(*model_, 2);
+        model_->EqCount = 80;  // the reactions would be unknowns 78..80 of 68
+        form_->show();
+        gorva::SetErrorSink({});
+        QCOMPARE(errors, QStringList{"Range check error"});
+        form_->hide();
     }
 
     // Closing only hides; the next Solve shows the window again, filled anew.
