@@ -97,6 +97,7 @@ private slots:
     void cancelledOpenChangesNothing();
     void failedOpenShowsOneMessageAndChangesNothing();
     void saveThenOpenGivesTheModelBack();
+    void openedCountsOfZeroEndAsOne();
     void cancelledSaveStillWrites();
     void closingWritesTheDataFile();
     void failingCloseKeepsTheWindow();
@@ -185,6 +186,33 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
     QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
     QCOMPARE(f.form->windowTitle(), saved);
     QVERIFY(f.PictureExists());
+}
+
+void MainWindowCommandsTest::openedCountsOfZeroEndAsOne() {
+    NEEDS_DATA_FILE();
+    WindowFixture f;
+    // No panel and no load records: the heights of node 1 and the supports.
+    const QString path = f.Path("empty.txt");
+    WriteFile(path, "0\r\n0\r\nLengths\r\nHeights\r\n     2.0000     0.5000\r\nLoads\r\nSupports\r\n"
+                    "      1      1  90.00\r\n");
+    f.form->OpenDialog = [path] { return path; };
+    f.form->Open1->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    // The count handlers hold the counts to 1, in the boxes and the model.
+    QCOMPARE(f.Spin("SpinEditN")->text(), QString("1"));
+    QCOMPARE(f.Spin("SpinEditNp")->text(), QString("1"));
+    QCOMPARE(f.model->N, 1);
+    QCOMPARE(f.model->Np, 1);
+    QCOMPARE(f.model->EqCount, 8);
+    QCOMPARE(f.Spin("SpinEditB")->text(), QString("1"));
+    // Node 1 comes from the file; the rest is what the boxes still showed.
+    QCOMPARE(f.Box("PostHeightEdits1")->text(), QString("2"));
+    QCOMPARE(Real(f.model->h[1]), 2.0);
+    QCOMPARE(Real(f.model->y[1]), 0.5);
+    QCOMPARE(Real(f.model->a[1]), 3.0);
+    QCOMPARE(Real(f.model->h[2]), 2.0);
+    QCOMPARE(f.model->LoadNode[1], 2);
+    QCOMPARE(f.form->windowTitle(), path);
 }
 
 void MainWindowCommandsTest::cancelledSaveStillWrites() {
