@@ -112,11 +112,19 @@ T* At(const std::vector<T*>& boxes, int i) {
 std::string LocalFileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString DisplayFileName(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 
-// "Text (*.a)|*.a|Other (*.*)|*.*" -> the descriptions, as the dialog shows them.
+// "Text (*.a)|*.a|Other (*.*)|*.*" -> one filter per pair: the description,
+// which the dialog shows, then the patterns in brackets, which it keeps to
+// itself (HideNameFilterDetails). "*.*" means every file, as in the filters'
+// own notation; Qt's "*.*" would pass only names with a dot.
 QStringList NameFilters(const char* filter) {
     const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'));
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i];
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
     return out;
 }
 
@@ -688,6 +696,7 @@ std::optional<QString> TForm1::DefaultOpenDialog() {
     dialog.setObjectName("OpenDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = NameFilters(kOpenFilter);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
@@ -701,6 +710,7 @@ std::optional<QString> TForm1::DefaultSaveDialog() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = NameFilters(kSaveFilter);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());

@@ -7,9 +7,14 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTextStream>
+#include <QTimer>
 
 #include "files/data_file.h"
 #include "model/shapes.h"
@@ -95,6 +100,8 @@ class MainWindowCommandsTest : public QObject {
 
 private slots:
     void cancelledOpenChangesNothing();
+    void fileDialogFilters_data();
+    void fileDialogFilters();
     void failedOpenShowsOneMessageAndChangesNothing();
     void saveThenOpenGivesTheModelBack();
     void openedCountsOfZeroEndAsOne();
@@ -133,6 +140,50 @@ void MainWindowCommandsTest::cancelledOpenChangesNothing() {
     QCOMPARE(f.Box("LengthEdits1")->text(), QString("7"));
     QCOMPARE(Real(f.model->a[1]), 3.0);
     QVERIFY(!f.PictureExists());
+}
+
+void MainWindowCommandsTest::fileDialogFilters_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("Open") << "Open1" << QStringList{"Gorva files (*.txt)", "All files (*.*)"};
+    QTest::newRow("Save") << "Close1" << QStringList{"Zoza files (*.txt)", "All files (*.*)"};
+}
+
+// The platform's own dialogs: their filters as the user sees them, and "All
+// files (*.*)" passing every file, also a data file saved without extension.
+void MainWindowCommandsTest::fileDialogFilters() {
+    NEEDS_DATA_FILE();
+    QFETCH(QString, command);
+    QFETCH(QStringList, shown);
+    WindowFixture f;
+    QStringList listed, first_patterns, last_patterns;
+    bool seen = false;
+    std::function<void()> inspect = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, inspect);
+            return;
+        }
+        seen = true;
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        if (types && files) {
+            for (int i = 0; i < types->count(); ++i) listed << types->itemText(i);
+            first_patterns = files->nameFilters();
+            dialog->selectNameFilter(dialog->nameFilters().last());
+            last_patterns = files->nameFilters();
+        }
+        dialog->reject();
+    };
+    QTimer::singleShot(0, inspect);
+    f.form->findChild<QAction*>(command)->trigger();
+    QVERIFY(seen);
+    QCOMPARE(listed, shown);
+    QVERIFY(QDir::match(first_patterns, "tmpr.txt"));
+    QVERIFY(!QDir::match(first_patterns, "truss"));
+    QVERIFY(QDir::match(last_patterns, "truss"));
+    QVERIFY(QDir::match(last_patterns, "truss.dat"));
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
 }
 
 void MainWindowCommandsTest::failedOpenShowsOneMessageAndChangesNothing() {
