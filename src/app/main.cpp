@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QString::fromUtf8(gorva::kApplicationTitle));
+    gorva::SetApplicationTitle();
     static gorva::TrussData model;  // the one model of the run
     gorva::TForm1 form(model);
     gorva::TForm2 results(model, nullptr);

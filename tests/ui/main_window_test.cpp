@@ -87,6 +87,7 @@ private slots:
     void startUpWindowShowsTheStartUpTruss();
     void controlsStandWhereTheWindowPutsThem();
     void menuBarInOrder();
+    void applicationTitleLeavesTheCaptionsAlone();
     void panelCountIsClamped_data();
     void panelCountIsClamped();
     void emptyPanelCountLeavesNAlone();
@@ -209,6 +210,18 @@ void MainWindowTest::menuBarInOrder() {
     QCOMPARE(file_items, (QStringList{"Open1=Open", "Close1=Save"}));
     QCOMPARE(shape_items, (QStringList{"slin=Linear", "Parabola1=Parabola", "Circle1=Circle", "Mizes1=Mizes"}));
     for (const char* name : {"nsolve", "nhelp", "simm"}) QVERIFY2(f.form->findChild<QAction*>(name), name);
+}
+
+void MainWindowTest::applicationTitleLeavesTheCaptionsAlone() {
+    const QString name = QCoreApplication::applicationName();
+    SetApplicationTitle();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("ГОРВА"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ГОРВА"));
+    // No display name of its own, which the platform would add to every
+    // caption (" Горва — ГОРВА"): the display name follows the name.
+    QCoreApplication::setApplicationName("probe");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("probe"));
+    QCoreApplication::setApplicationName(name);
 }
 
 void MainWindowTest::panelCountIsClamped_data() {
