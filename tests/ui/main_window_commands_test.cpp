@@ -461,6 +461,16 @@ void MainWindowCommandsTest::pressInsidePanelOneFlipsItsDiagonal() {
     QCOMPARE(f.model->Diag[1], kBackslash);
     Press(f, {50, 225}, Qt::MiddleButton);
     QCOMPARE(f.model->Diag[1], kSlash);
+    // A double click is two presses: flipped twice, as it was. A widget gets
+    // press, release, double click (in place of the second press), release.
+    int presses = 0;
+    auto counter = QObject::connect(f.form->PaintBox(), &TPaintBox::MouseDown, [&presses] { ++presses; });
+    Press(f, {50, 225});
+    QTest::mouseDClick(f.form->PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QTest::mouseRelease(f.form->PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QObject::disconnect(counter);
+    QCOMPARE(presses, 2);
+    QCOMPARE(f.model->Diag[1], kSlash);
     // Any other character becomes '\' at the first press: panel 3.
     f.model->Diag[3] = 'x';
     Press(f, {160, 210});
