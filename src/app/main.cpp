@@ -8,9 +8,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The application's title (what the window system groups the windows
-    // under). Not the display name: Qt would append that to every caption.
-    QApplication::setApplicationName(QString::fromUtf8(gorva::kApplicationTitle));
+    gorva::SetApplicationTitle();
     static gorva::TrussData model;  // the one model of the run
     gorva::TForm1 form(model);
     gorva::TForm2 results(model, nullptr);

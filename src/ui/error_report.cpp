@@ -22,6 +22,8 @@ void ShowMessageBox(const QString& text) {
 
 }  // namespace
 
+void SetApplicationTitle() { QCoreApplication::setApplicationName(QString::fromUtf8(kApplicationTitle)); }
+
 ErrorSink SetErrorSink(ErrorSink sink) { return std::exchange(Sink(), std::move(sink)); }
 
 void ReportRunError(const QString& text) {

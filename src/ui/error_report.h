@@ -14,6 +14,11 @@ namespace gorva {
 
 inline constexpr const char* kApplicationTitle = "ГОРВА";
 
+// Names the program "ГОРВА" for the platform (the application's name, which
+// the platform may show for the program as a whole). It is not made Qt's
+// display name: that would be added to the caption of every window.
+void SetApplicationTitle();
+
 using ErrorSink = std::function<void(const QString& text)>;
 
 // Replaces the message box; an empty sink brings the message box back.

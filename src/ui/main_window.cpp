@@ -37,8 +37,8 @@ namespace gorva {
 
 namespace {
 
-// The window's client area: a click on a free spot of it (not on a control)
-// is the window's click.
+// The window's client area: a left click on a free spot of it (not on a
+// control) is the window's click; the other buttons click nothing.
 class ClientArea : public QWidget {
 public:
     using QWidget::QWidget;
@@ -46,14 +46,15 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        pressed_ = childAt(event->position().toPoint()) == nullptr;
+        if (event->button() == Qt::LeftButton) pressed_ = childAt(event->position().toPoint()) == nullptr;
         event->accept();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        event->accept();
+        if (event->button() != Qt::LeftButton) return;
         const QPoint at = event->position().toPoint();
         const bool click = pressed_ && rect().contains(at) && childAt(at) == nullptr;
         pressed_ = false;
-        event->accept();
         if (click && onClick) onClick();
     }
 
@@ -111,11 +112,19 @@ T* At(const std::vector<T*>& boxes, int i) {
 std::string LocalFileName(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString DisplayFileName(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 
-// "Text (*.a)|*.a|Other (*.*)|*.*" -> the descriptions, as the dialog shows them.
+// "Text (*.a)|*.a|Other (*.*)|*.*" -> one filter per pair: the description,
+// which the dialog shows, then the patterns in brackets, which it keeps to
+// itself (HideNameFilterDetails). "*.*" means every file, as in the filters'
+// own notation; Qt's "*.*" would pass only names with a dot.
 QStringList NameFilters(const char* filter) {
     const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'));
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i];
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
+        out << parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
     return out;
 }
 
@@ -528,7 +537,14 @@ void TForm1::SpinEditBChange() { SupportBoxChange(SpinEditB); }
 
 void TForm1::Edit1Change() {
     if (Edit1->text().isEmpty()) SetText(Edit1, "0");
-    model_.SupportAngle = RealIn(Edit1->text());
+    try {
+        model_.SupportAngle = RealIn(Edit1->text());
+    } catch (...) {
+        // Every drawing now fails on this box too: the repaint that follows
+        // this message must not show the same failure again.
+        quiet_repaint_ = true;
+        throw;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -680,6 +696,7 @@ std::optional<QString> TForm1::DefaultOpenDialog() {
     dialog.setObjectName("OpenDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = NameFilters(kOpenFilter);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());
@@ -693,6 +710,7 @@ std::optional<QString> TForm1::DefaultSaveDialog() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = NameFilters(kSaveFilter);
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());

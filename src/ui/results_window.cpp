@@ -1,21 +1,18 @@
 #include "ui/results_window.h"
 
-#include "ui/error_report.h"
-
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
-#include "rtl/errors.h"
 #include "rtl/numtext.h"
+#include "ui/error_report.h"
 
 namespace gorva {
 
@@ -87,6 +84,27 @@ public:
     }
 };
 
+// The fixed header row: it stays in place while the other rows scroll, as
+// the fixed row of a string grid does. It shows the cells of row 0, which the
+// scrolled rows leave out, painted as the grid paints its fixed cells.
+class FixedRowHeader : public QHeaderView {
+public:
+    explicit FixedRowHeader(QTableWidget* grid) : QHeaderView(Qt::Horizontal, grid), grid_(grid) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        if (!rect.isValid()) return;
+        QStyleOptionViewItem option;
+        option.initFrom(grid_);
+        option.rect = rect;
+        option.font = grid_->font();
+        grid_->itemDelegate()->paint(painter, option, grid_->model()->index(0, logicalIndex));
+    }
+
+private:
+    QTableWidget* grid_;
+};
+
 }  // namespace
 
 TForm2::TForm2(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
@@ -96,7 +114,9 @@ TForm2::TForm2(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), m
 
     otv = new QTableWidget(this);
     otv->setObjectName("otv");
-    otv->horizontalHeader()->hide();
+    otv->setHorizontalHeader(new FixedRowHeader(otv));
+    otv->horizontalHeader()->setSectionsClickable(false);
+    otv->horizontalHeader()->setFixedHeight(kRowHeight);
     otv->verticalHeader()->hide();
     otv->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     otv->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -111,6 +131,7 @@ TForm2::TForm2(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), m
     otv->setSelectionBehavior(QAbstractItemView::SelectItems);
     otv->setWordWrap(false);
     otv->setRowCount(2);
+    otv->setRowHidden(0, true);  // shown by the fixed header row
 
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");
@@ -210,7 +231,7 @@ void TForm2::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A restore from the task bar is not a new showing.
     if (event->spontaneous() || filled_for_show_) return;
-    // No error may leave an event handler; it is shown as the program does.
+    // No error may leave an event handler; show it as the program does.
     RunGuarded([this] { FormShow(); });
 }
 

@@ -236,6 +236,26 @@ TEST_F(TrussDrawingTest, MaxTopZeroIsFittedByItsWidth) {
     EXPECT_EQ(layout.LowerY[5], 250);
 }
 
+TEST_F(TrussDrawingTest, TallTrussIsFittedByItsHeight) {
+    t->N = 2;
+    t->a[1] = 2, t->a[2] = 3;
+    t->y[1] = 0, t->y[2] = 1, t->y[3] = 0;
+    t->h[1] = 10, t->h[2] = 9, t->h[3] = 10;
+    Draw();
+    // Span 5 <= 600/290 * 10: the height decides, 290 / 10 = 29 pixels a unit.
+    EXPECT_EQ(static_cast<long double>(layout.MaxTop), 10);
+    EXPECT_EQ(static_cast<long double>(layout.Scale), 29);
+    EXPECT_EQ(layout.OriginX, 227);  // (600 - 145) div 2, cut toward zero
+    const int post_x[] = {227, 285, 372};
+    const int lower_y[] = {240, 226, 240};  // round(14.5) = 14
+    const int upper_y[] = {95, 96, 95};     // round(145); 226 - round(130.5) = 226 - 130
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(layout.PostX[i], post_x[i - 1]) << "post " << i;
+        EXPECT_EQ(layout.LowerY[i], lower_y[i - 1]) << "post " << i;
+        EXPECT_EQ(layout.UpperY[i], upper_y[i - 1]) << "post " << i;
+    }
+}
+
 TEST_F(TrussDrawingTest, NoSpanAndNoHeightDrawOnlyTheFrameAndTheCredit) {
     for (int i = 1; i <= 11; ++i) t->y[i] = 0, t->h[i] = 0;
     const struct {

@@ -3,9 +3,14 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTextStream>
+#include <QTimer>
 
 #include "files/data_file.h"
 #include "model/shapes.h"
@@ -53,8 +58,11 @@ class MainWindowCommandsTest : public QObject {
 
 private slots:
     void cancelledOpenChangesNothing();
+    void fileDialogFilters_data();
+    void fileDialogFilters();
     void failedOpenShowsOneMessageAndChangesNothing();
     void saveThenOpenGivesTheModelBack();
+    void openedCountsOfZeroEndAsOne();
     void cancelledSaveStillWrites();
     void closingWritesTheDataFile();
     void failingCloseKeepsTheWindow();
@@ -90,6 +98,50 @@ void MainWindowCommandsTest::cancelledOpenChangesNothing() {
     QCOMPARE(f.Box("LengthEdits1")->text(), QString("7"));
     QCOMPARE(Real(f.model->a[1]), 3.0);
     QVERIFY(!f.PictureExists());
+}
+
+void MainWindowCommandsTest::fileDialogFilters_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("Open") << "Open1" << QStringList{"Gorva files (*.txt)", "All files (*.*)"};
+    QTest::newRow("Save") << "Close1" << QStringList{"Zoza files (*.txt)", "All files (*.*)"};
+}
+
+// The platform's own dialogs: their filters as the user sees them, and "All
+// files (*.*)" passing every file, also a data file saved without extension.
+void MainWindowCommandsTest::fileDialogFilters() {
+    NEEDS_DATA_FILE();
+    QFETCH(QString, command);
+    QFETCH(QStringList, shown);
+    WindowFixture f;
+    QStringList listed, first_patterns, last_patterns;
+    bool seen = false;
+    std::function<void()> inspect = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, inspect);
+            return;
+        }
+        seen = true;
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        auto* files = dialog->findChild<QFileSystemModel*>();
+        if (types && files) {
+            for (int i = 0; i < types->count(); ++i) listed << types->itemText(i);
+            first_patterns = files->nameFilters();
+            dialog->selectNameFilter(dialog->nameFilters().last());
+            last_patterns = files->nameFilters();
+        }
+        dialog->reject();
+    };
+    QTimer::singleShot(0, inspect);
+    f.form->findChild<QAction*>(command)->trigger();
+    QVERIFY(seen);
+    QCOMPARE(listed, shown);
+    QVERIFY(QDir::match(first_patterns, "tmpr.txt"));
+    QVERIFY(!QDir::match(first_patterns, "truss"));
+    QVERIFY(QDir::match(last_patterns, "truss"));
+    QVERIFY(QDir::match(last_patterns, "truss.dat"));
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
 }
 
 void MainWindowCommandsTest::failedOpenShowsOneMessageAndChangesNothing() {
@@ -142,6 +194,33 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
     QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
     QCOMPARE(f.form->windowTitle(), saved);
     QVERIFY(f.PictureExists());
+}
+
+void MainWindowCommandsTest::openedCountsOfZeroEndAsOne() {
+    NEEDS_DATA_FILE();
+    WindowFixture f;
+    // No panel and no load records: the heights of node 1 and the supports.
+    const QString path = f.Path("empty.txt");
+    WriteFile(path, "0\r\n0\r\nLengths\r\nHeights\r\n     2.0000     0.5000\r\nLoads\r\nSupports\r\n"
+                    "      1      1  90.00\r\n");
+    f.form->OpenDialog = [path] { return path; };
+    f.form->Open1->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    // The count handlers hold the counts to 1, in the boxes and the model.
+    QCOMPARE(f.Spin("SpinEditN")->text(), QString("1"));
+    QCOMPARE(f.Spin("SpinEditNp")->text(), QString("1"));
+    QCOMPARE(f.model->N, 1);
+    QCOMPARE(f.model->Np, 1);
+    QCOMPARE(f.model->EqCount, 8);
+    QCOMPARE(f.Spin("SpinEditB")->text(), QString("1"));
+    // Node 1 comes from the file; the rest is what the boxes still showed.
+    QCOMPARE(f.Box("PostHeightEdits1")->text(), QString("2"));
+    QCOMPARE(Real(f.model->h[1]), 2.0);
+    QCOMPARE(Real(f.model->y[1]), 0.5);
+    QCOMPARE(Real(f.model->a[1]), 3.0);
+    QCOMPARE(Real(f.model->h[2]), 2.0);
+    QCOMPARE(f.model->LoadNode[1], 2);
+    QCOMPARE(f.form->windowTitle(), path);
 }
 
 void MainWindowCommandsTest::cancelledSaveStillWrites() {
@@ -331,6 +410,16 @@ void MainWindowCommandsTest::pressInsidePanelOneFlipsItsDiagonal() {
     QCOMPARE(f.model->Diag[1], kBackslash);
     Press(f, {50, 225}, Qt::MiddleButton);
     QCOMPARE(f.model->Diag[1], kSlash);
+    // A double click is two presses: flipped twice, as it was. A widget gets
+    // press, release, double click (in place of the second press), release.
+    int presses = 0;
+    auto counter = QObject::connect(f.form->PaintBox(), &TPaintBox::MouseDown, [&presses] { ++presses; });
+    Press(f, {50, 225});
+    QTest::mouseDClick(f.form->PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QTest::mouseRelease(f.form->PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QObject::disconnect(counter);
+    QCOMPARE(presses, 2);
+    QCOMPARE(f.model->Diag[1], kSlash);
     // Any other character becomes '\' at the first press: panel 3.
     f.model->Diag[3] = 'x';
     Press(f, {160, 210});
@@ -388,6 +477,10 @@ void MainWindowCommandsTest::clickOnAFreeSpotDraws() {
     Type(f.Box("LengthEdits1"), "6");
     // On a label: not the window's click.
     QTest::mouseClick(f.form->Label4, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QCOMPARE(Real(f.model->a[1]), 3.0);
+    // The right or middle button on a free spot is no click of the window.
+    QTest::mouseClick(f.form->Client, Qt::RightButton, Qt::NoModifier, QPoint(800, 560));
+    QTest::mouseClick(f.form->Client, Qt::MiddleButton, Qt::NoModifier, QPoint(800, 560));
     QCOMPARE(Real(f.model->a[1]), 3.0);
     // On a free spot of the window: a drawing, which reads the boxes.
     QTest::mouseClick(f.form->Client, Qt::LeftButton, Qt::NoModifier, QPoint(800, 560));

@@ -87,6 +87,7 @@ private slots:
     void startUpWindowShowsTheStartUpTruss();
     void controlsStandWhereTheWindowPutsThem();
     void menuBarInOrder();
+    void applicationTitleLeavesTheCaptionsAlone();
     void panelCountIsClamped_data();
     void panelCountIsClamped();
     void emptyPanelCountLeavesNAlone();
@@ -99,6 +100,7 @@ private slots:
     void angleTypedWithTheRegionalSeparator();
     void emptiedAngleBoxBecomesZero();
     void badBoxIsReportedOnceAcrossRepaints();
+    void badAngleIsNotReportedAgainByTheRepaintAfterItsMessage();
     void windowRepaintsDrawAndStayQuietOnABadBox();
     void pictureThatCannotBeWrittenIsReportedOnce();
     void nestedHandlerErrorEndsTheOuterHandler();
@@ -208,6 +210,18 @@ void MainWindowTest::menuBarInOrder() {
     QCOMPARE(file_items, (QStringList{"Open1=Open", "Close1=Save"}));
     QCOMPARE(shape_items, (QStringList{"slin=Linear", "Parabola1=Parabola", "Circle1=Circle", "Mizes1=Mizes"}));
     for (const char* name : {"nsolve", "nhelp", "simm"}) QVERIFY2(f.form->findChild<QAction*>(name), name);
+}
+
+void MainWindowTest::applicationTitleLeavesTheCaptionsAlone() {
+    const QString name = QCoreApplication::applicationName();
+    SetApplicationTitle();
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("ГОРВА"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("ГОРВА"));
+    // No display name of its own, which the platform would add to every
+    // caption (" Горва — ГОРВА"): the display name follows the name.
+    QCoreApplication::setApplicationName("probe");
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QString("probe"));
+    QCoreApplication::setApplicationName(name);
 }
 
 void MainWindowTest::panelCountIsClamped_data() {
@@ -409,6 +423,28 @@ void MainWindowTest::badBoxIsReportedOnceAcrossRepaints() {
     QCOMPARE(f.errors.size(), 3);
     QVERIFY(f.PictureExists());
     QCOMPARE(Real(f.model->Span), 4.0L + 5 + 8 * 3);
+}
+
+void MainWindowTest::badAngleIsNotReportedAgainByTheRepaintAfterItsMessage() {
+    WindowFixture f;
+    // The angle box's own handler reports the text at once.
+    Type(f.Box("Edit1"), "x");
+    QCOMPARE(f.errors, QStringList{"'x' is not a valid floating point value"});
+    // Closing that message repaints the window, whose drawing fails on the
+    // same box: that is the same failure, and it is not shown again.
+    f.form->RepaintRequested();
+    f.form->RepaintRequested();
+    QCOMPARE(f.errors.size(), 1);
+    // The user's own click is answered.
+    f.form->FormClick();
+    QCOMPARE(f.errors.size(), 2);
+    // A corrected angle draws again.
+    Type(f.Box("Edit1"), "60");
+    f.RemovePicture();
+    f.form->RepaintRequested();
+    QCOMPARE(f.errors.size(), 2);
+    QVERIFY(f.PictureExists());
+    QCOMPARE(Real(f.model->SupportAngle), 60.0L);
 }
 
 void MainWindowTest::windowRepaintsDrawAndStayQuietOnABadBox() {

@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -9,6 +10,7 @@
 
 #include "analysis/solve.h"
 #include "model/truss_data.h"
+#include "ui/error_report.h"
 #include "ui/results_window.h"
 
 using gorva::TForm2;
@@ -101,7 +103,8 @@ private slots:
         form_->ShowResults();
         QVERIFY(form_->isVisible());
         QCOMPARE(Grid()->rowCount(), 3);
-        for (int r = 0; r < 3; ++r) QCOMPARE(Grid()->rowHeight(r), 24);
+        QCOMPARE(Grid()->horizontalHeader()->height(), 24);  // row 0, the fixed header row
+        for (int r = 1; r < 3; ++r) QCOMPARE(Grid()->rowHeight(r), 24);
         CheckPanelRow(1, 1);
         CheckLastRow(1);
         QCOMPARE(Text("Label1"), QString("Xa=6,2500, Ya=-7,2500, Yb=8,2500"));
@@ -117,6 +120,23 @@ private slots:
         QCOMPARE(Text("Label1"), QString("Xa=66,2500, Ya=-67,2500, Yb=68,2500"));
         // 18 rows of 24 do not fit: the grid scrolls.
         QVERIFY(Grid()->verticalScrollBar()->maximum() > 0);
+    }
+
+    // The header row is fixed: when the rows scroll, it stays where it is.
+    void headerRowStaysWhenTheRowsScroll() {
+        FillSolution(*model_, 16);
+        form_->ShowResults();
+        QTableWidget* grid = Grid();
+        QScrollBar* bar = grid->verticalScrollBar();
+        QCOMPARE(bar->value(), 0);
+        const int f = grid->frameWidth();
+        const QRect top(f, f, 5 * 70, 24), below(f, f + 24, 5 * 70, 24);
+        const QImage header = grid->grab(top).toImage();
+        const QImage first_row = grid->grab(below).toImage();
+        bar->setValue(bar->maximum());
+        QVERIFY(bar->value() > 0);
+        QVERIFY(grid->grab(below).toImage() != first_row);  // the rows did scroll
+        QCOMPARE(grid->grab(top).toImage(), header);
     }
 
     // Solve again with a smaller truss while the window is open: it is
@@ -193,6 +213,23 @@ private slots:
         QTest::keyClick(Grid(), Qt::Key_F2);
         QTest::keyClicks(Grid(), "99");
         QCOMPARE(Cell(1, 1), MarkerText(1));
+    }
+
+    // Shown by other means than the Solve command, a model beyond the tables
+    // is reported by the program's one error handler.
+    void showingAModelBeyondTheTablesReportsTheError() {
+        QStringList errors;
+        gorva::SetErrorSink([&errors](const QString& text) { errors << text; });
+        // Should a message box of its own come up instead, close it.
+        QTimer::singleShot(200, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        FillSolution(*model_, 2);
+        model_->EqCount = 80;  // the reactions would be unknowns 78..80 of 68
+        form_->show();
+        gorva::SetErrorSink({});
+        QCOMPARE(errors, QStringList{"Range check error"});
+        form_->hide();
     }
 
     // Closing only hides; the next Solve shows the window again, filled anew.
