@@ -110,7 +110,6 @@ void MainWindowCommandsTest::fileDialogFilters_data() {
 // The platform's own dialogs: their filters as the user sees them, and "All
 // files (*.*)" passing every file, also a data file saved without extension.
 void MainWindowCommandsTest::fileDialogFilters() {
-    NEEDS_DATA_FILE();
     QFETCH(QString, command);
     QFETCH(QStringList, shown);
     WindowFixture f;
@@ -197,7 +196,6 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
 }
 
 void MainWindowCommandsTest::openedCountsOfZeroEndAsOne() {
-    NEEDS_DATA_FILE();
     WindowFixture f;
     // No panel and no load records: the heights of node 1 and the supports.
     const QString path = f.Path("empty.txt");
