@@ -25,6 +25,7 @@
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "tex/tex_report.h"
+#include "test_models.h"
 
 namespace gorva {
 namespace {
@@ -32,6 +33,7 @@ namespace {
 using json = nlohmann::ordered_json;  // keeps the order of the keys as written
 using testing::ReadAll;
 using testing::ScratchDir;
+using testing::StartUpModel;
 using testing::WriteAll;
 
 struct BatchRun {
@@ -67,15 +69,6 @@ std::vector<json> JsonLines(const std::string& out) {
     for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
     return lines;
 }
-
-std::unique_ptr<TrussData> StartUpModel() {
-    auto t = std::make_unique<TrussData>();
-    SetDefaultModel(*t);
-    t->DataFileName = kDefaultDataFileName;
-    t->EqCount = 4 * (t->N + 1);
-    return t;
-}
-
 
 const std::string kBadTruss = "10\r\n9\r\ntitle\r\n3\r\n3\r\n3\r\n3,5\r\n";
 

@@ -13,6 +13,7 @@
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "rtl/textfile.h"
+#include "test_models.h"
 
 namespace gorva {
 namespace {
@@ -21,6 +22,7 @@ using testing::CrLfLines;
 using testing::Cp;
 using testing::ReadAll;
 using testing::ScratchDir;
+using testing::StartUpModel;
 using testing::WriteAll;
 
 // The start-up truss as its file holds it, line by line (UTF-8 here).
@@ -45,13 +47,6 @@ std::vector<std::string> StartUpLines() {
 std::string FileBytes(std::vector<std::string> lines) {
     for (auto& s : lines) s = Cp(s);
     return CrLfLines(lines);
-}
-
-std::unique_ptr<TrussData> StartUpModel() {
-    auto t = std::make_unique<TrussData>();
-    SetDefaultModel(*t);
-    t->DataFileName = kDefaultDataFileName;
-    return t;
 }
 
 std::string RaisedText(const std::function<void()>& f) {
@@ -191,6 +186,7 @@ TEST_F(DataFileTest, FieldsAreWrittenInTheirFormatsAndReadBack) {
 }
 
 TEST_F(DataFileTest, PostHeightZeroIsStoredAsOneTenThousandthByTheDrawing) {
+    t->EqCount = 0;  // the drawing counts the unknowns itself
     t->h[3] = 0;
     t->y[3] = 0;
     NormalizeLikeDrawing(*t);

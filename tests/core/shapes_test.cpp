@@ -9,6 +9,7 @@
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "rtl/real48.h"
+#include "test_models.h"
 
 namespace gorva {
 namespace {
@@ -16,8 +17,7 @@ namespace {
 // The start-up truss as the first drawing leaves it: ten panels of 3, so
 // x = 0, 3, ..., 30 and Span = 30.
 std::unique_ptr<TrussData> StartUpTruss() {
-    auto t = std::make_unique<TrussData>();
-    SetDefaultModel(*t);
+    auto t = testing::StartUpModel();
     t->Span = 30;
     return t;
 }

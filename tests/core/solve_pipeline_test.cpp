@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "file_test_util.h"
 #include "files/solve_pipeline.h"
 #include "model/truss_data.h"
+#include "test_models.h"
 
 namespace gorva {
 namespace {
@@ -15,6 +15,7 @@ using testing::CrLfLines;
 using testing::Cp;
 using testing::ReadAll;
 using testing::ScratchDir;
+using testing::WorkedExample;
 
 // Zero forces of the worked example may come out as tiny numbers of either
 // sign (cos 90° is not exactly 0), which print as "-0.000": the sign of a
@@ -31,23 +32,6 @@ std::vector<std::string> CrLfSplit(const std::string& text) {
         out.push_back(text.substr(start, p - start));
     out.push_back(text.substr(start));
     return out;
-}
-
-// The worked example of the equilibrium system: two panels of 3, posts of 4,
-// diagonals '\' and '/', supports 1 and 3, a load of 10 down at node 2.
-// Its forces are known by hand: lower chords 0, posts -5, 0, -5, upper chords
-// -3.75, diagonals 6.25, Xa 0, Ya = Yb = 5; the unit load gives a tenth of
-// them, and Delta = 67.5.
-std::unique_ptr<TrussData> WorkedExample() {
-    auto t = std::make_unique<TrussData>();
-    t->N = 2;
-    t->EqCount = 12;
-    t->a[1] = 3; t->a[2] = 3;
-    for (int i = 1; i <= 3; ++i) { t->y[i] = 0; t->h[i] = 4; }
-    t->Diag[1] = kBackslash; t->Diag[2] = kSlash;
-    t->Np = 1; t->LoadNode[1] = 2; t->LoadForce[1] = 10; t->LoadAngle[1] = -90;
-    t->SupportA = 1; t->SupportB = 3; t->SupportAngle = 90;
-    return t;
 }
 
 TEST(SolveCommand, WorkedExampleReportsTheForcesWorkedOutByHand) {

@@ -74,7 +74,7 @@ TEST(TexWriters, DirectedLines) {
 }
 
 TEST(TexWriters, ZeroDirectionRaises) {
-    const std::string path = testing::TempDir() + "tex_zero_dir.tex";
+    const std::string path = ::testing::TempDir() + "tex_zero_dir.tex";
     TexFile.Rewrite(path);
     try {
         TexDirLine(0, 0, 1, 1, 5);
@@ -128,7 +128,7 @@ TEST(TexWriters, HatchCountRoundsTiesToEven) {
 
 TEST(TexWriters, HatchCountOutsideAByteRaisesBeforeWriting) {
     for (long double len : {409.6L, -1.6L}) {  // 256 and -1 strokes
-        const std::string path = testing::TempDir() + "tex_hatch_range.tex";
+        const std::string path = ::testing::TempDir() + "tex_hatch_range.tex";
         TexFile.Rewrite(path);
         try {
             TexHatch(0, 0, len);

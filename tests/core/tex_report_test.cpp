@@ -11,6 +11,7 @@
 #include "rtl/errors.h"
 #include "tex/tex_geom.h"
 #include "tex/tex_report.h"
+#include "test_models.h"
 #include "tex_test_support.h"
 
 namespace gorva {
@@ -24,10 +25,10 @@ const std::string kHeading =
     R"(\No &Длина &Высота&Высота& Нижний &Стойки &Верхний &Раскосы\\)"
     R"(    &панели    &ниж.пояса&стойки& пояс & &пояс&\\\hline)";
 
-class TexReport : public testing::Test {
+class TexReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = testing::TempDir() + "Gorva_test.tex";
+        path_ = ::testing::TempDir() + "Gorva_test.tex";
         std::remove(path_.c_str());
     }
     std::vector<std::string> Lines() const { return SplitLines(Cp1251ToUtf8(ReadBytes(path_))); }
@@ -35,15 +36,7 @@ protected:
     // One square panel with forces set by hand: the report prints whatever
     // Solution holds.
     static std::unique_ptr<TrussData> OnePanel() {
-        auto t = std::make_unique<TrussData>();
-        t->N = 1;
-        t->EqCount = 8;
-        t->a[1] = 3;
-        t->y[1] = 0; t->y[2] = 0;
-        t->h[1] = 3; t->h[2] = 3;
-        t->Diag[1] = kSlash;
-        t->SupportA = 1; t->SupportB = 2; t->SupportAngle = 90;
-        t->Np = 1; t->LoadNode[1] = 2; t->LoadForce[1] = 10; t->LoadAngle[1] = -90;
+        auto t = testing::SquarePanel();
         // Unknowns of one panel: lower chord 1, posts 2 and 3, upper chord 4, diagonal 5.
         const long double s1[] = {-12.5L, 0, 7.25L, 1.5L, -2.125L};
         const long double s2[] = {0.5L, -1, 0.03125L, 1234.56789L, -0.00004L};
@@ -57,8 +50,7 @@ protected:
     }
 
     static void SolvedStartUp(TrussData& t) {
-        SetDefaultModel(t);
-        t.EqCount = 44;
+        testing::SetStartUpModel(t);
         SolveTruss(t);
     }
 
@@ -194,7 +186,7 @@ TEST_F(TexReport, SolveFailSolveAgainWritesTheFileAnew) {
 
 TEST_F(TexReport, UnwritableFileRaisesAnIoError) {
     auto t = OnePanel();
-    EXPECT_THROW(WriteTexReport(*t, testing::TempDir() + "no_such_folder/Gorva.tex"), RunError);
+    EXPECT_THROW(WriteTexReport(*t, ::testing::TempDir() + "no_such_folder/Gorva.tex"), RunError);
     EXPECT_FALSE(TexFile.IsOpen());
     WriteTexReport(*t, path_);  // and a later report is written as usual
     EXPECT_EQ(Lines().back(), R"( \end{document} )");

@@ -24,7 +24,7 @@ inline std::string ReadBytes(const std::string& path) {
 // Runs `write` with TexFile open on a scratch file; returns the bytes
 // converted back to UTF-8 (line ends untouched).
 inline std::string Captured(const std::function<void()>& write) {
-    const std::string path = testing::TempDir() + "tex_capture.tex";
+    const std::string path = ::testing::TempDir() + "tex_capture.tex";
     TexFile.Rewrite(path);
     try {
         write();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "rtl/errors.h"
 #include "tex/tex_geom.h"
 #include "tex/tex_truss.h"
+#include "test_models.h"
 #include "tex_test_support.h"
 
 namespace gorva {
@@ -16,25 +16,12 @@ namespace {
 
 using textest::Captured;
 using textest::SplitLines;
+using testing::SquarePanel;
 
 std::string P(double v) {  // a coordinate as the \mt / \pp macros show it
     char buf[32];
     std::snprintf(buf, sizeof buf, "%5.1f", v);
     return buf;
-}
-
-// One square panel 3 × 3: both chords and the posts 150 units long.
-std::unique_ptr<TrussData> SquarePanel() {
-    auto t = std::make_unique<TrussData>();
-    t->N = 1;
-    t->EqCount = 8;
-    t->a[1] = 3;
-    t->y[1] = 0; t->y[2] = 0;
-    t->h[1] = 3; t->h[2] = 3;
-    t->Diag[1] = kSlash;
-    t->SupportA = 1; t->SupportB = 2; t->SupportAngle = 90;
-    t->Np = 1; t->LoadNode[1] = 2; t->LoadForce[1] = 10; t->LoadAngle[1] = -90;
-    return t;
 }
 
 void Fit(const TrussData& t) {
@@ -170,7 +157,7 @@ TEST(TexTrussPicture, SupportOutsideTheArraysRaises) {
     auto t = SquarePanel();
     t->SupportB = 25;
     Fit(*t);
-    const std::string path = testing::TempDir() + "tex_truss_range.tex";
+    const std::string path = ::testing::TempDir() + "tex_truss_range.tex";
     TexFile.Rewrite(path);
     try {
         DrawTexTruss(*t);

@@ -8,6 +8,7 @@
 #include "files/text_report.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
+#include "test_models.h"
 
 namespace gorva {
 namespace {
@@ -16,6 +17,7 @@ using testing::CrLfLines;
 using testing::Cp;
 using testing::ReadAll;
 using testing::ScratchDir;
+using testing::WorkedExample;
 
 const char* const kDimensionsTitle = "Размеры (м) фермы    и        усилия в стержнях (кН): ";
 const char* const kColumnsTitle =
@@ -48,14 +50,7 @@ void FillUnitColumn(TrussData& t) {
 // The worked example's truss (two panels of 3, posts of 4), with the forces
 // of the report's example lines put in by hand.
 TEST(TextReport, WorkedExampleTrussGivesTheExampleLines) {
-    auto t = std::make_unique<TrussData>();
-    t->N = 2;
-    t->EqCount = 12;
-    t->a[1] = 3; t->a[2] = 3;
-    for (int i = 1; i <= 3; ++i) { t->h[i] = 4; t->y[i] = 0; }
-    t->Diag[1] = kBackslash; t->Diag[2] = kSlash;
-    t->Np = 1; t->LoadNode[1] = 2; t->LoadForce[1] = 10; t->LoadAngle[1] = -90;
-    t->SupportA = 1; t->SupportB = 3; t->SupportAngle = 90;
+    auto t = WorkedExample();
     FillUnitColumn(*t);
     const double column1[12] = {0.5, 0.125, -5, -1.5, -5, -3.75, 2.375, 6.25, -6.875, 0.25, 5, 4.5};
     for (int k = 1; k <= 12; ++k) t->Solution[k][1] = column1[k - 1];

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "../core/test_models.h"
 #include "analysis/solve.h"
 #include "model/truss_data.h"
 #include "ui/error_report.h"
@@ -181,15 +182,8 @@ private slots:
 
     // The worked example of two panels, solved: known forces in the grid.
     void workedExampleSolved() {
-        TrussData& t = *model_;
-        t.N = 2;
-        t.EqCount = 12;
-        t.a[1] = 3; t.a[2] = 3;
-        for (int i = 1; i <= 3; ++i) { t.y[i] = 0; t.h[i] = 4; }
-        t.Diag[1] = gorva::kBackslash; t.Diag[2] = gorva::kSlash;
-        t.SupportA = 1; t.SupportB = 3; t.SupportAngle = 90;
-        t.Np = 1; t.LoadNode[1] = 2; t.LoadForce[1] = 10; t.LoadAngle[1] = -90;
-        gorva::SolveTruss(t);
+        gorva::testing::SetWorkedExample(*model_);
+        gorva::SolveTruss(*model_);
         form_->ShowResults();
         const QStringList rows[] = {
             {"1", "0,0000", "-5,0000", "-3,7500", "6,2500"},

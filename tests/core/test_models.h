@@ -1,0 +1,62 @@
+// Models the tests build by hand, in one place so that a test's expected
+// values and the model they were worked out for cannot drift apart. No test
+// framework in here: the window tests (Qt Test) include it too.
+#pragma once
+
+#include <memory>
+
+#include "model/truss_data.h"
+
+namespace gorva::testing {
+
+// The model a fresh main window holds after its first drawing: the start-up
+// truss, its file name, and the 44 unknowns of its ten panels.
+inline void SetStartUpModel(TrussData& t) {
+    SetDefaultModel(t);
+    t.DataFileName = kDefaultDataFileName;
+    t.EqCount = 4 * (t.N + 1);
+}
+
+inline std::unique_ptr<TrussData> StartUpModel() {
+    auto t = std::make_unique<TrussData>();
+    SetStartUpModel(*t);
+    return t;
+}
+
+// The worked example of the equilibrium system: two panels of 3, posts of 4,
+// diagonals '\' and '/', supports 1 and 3, a load of 10 down at node 2.
+// Its forces are known by hand: lower chords 0, posts -5, 0, -5, upper chords
+// -3.75, diagonals 6.25, Xa 0, Ya = Yb = 5; the unit load gives a tenth of
+// them, and Delta = 67.5.
+inline void SetWorkedExample(TrussData& t) {
+    t.N = 2;
+    t.EqCount = 12;
+    t.a[1] = 3; t.a[2] = 3;
+    for (int i = 1; i <= 3; ++i) { t.y[i] = 0; t.h[i] = 4; }
+    t.Diag[1] = kBackslash; t.Diag[2] = kSlash;
+    t.Np = 1; t.LoadNode[1] = 2; t.LoadForce[1] = 10; t.LoadAngle[1] = -90;
+    t.SupportA = 1; t.SupportB = 3; t.SupportAngle = 90;
+}
+
+inline std::unique_ptr<TrussData> WorkedExample() {
+    auto t = std::make_unique<TrussData>();
+    SetWorkedExample(*t);
+    return t;
+}
+
+// One square panel 3 × 3 with a '/' diagonal, supports 1 and 2, a load of 10
+// down at node 2. In the TeX picture both chords and the posts are 150 units.
+inline std::unique_ptr<TrussData> SquarePanel() {
+    auto t = std::make_unique<TrussData>();
+    t->N = 1;
+    t->EqCount = 8;
+    t->a[1] = 3;
+    t->y[1] = 0; t->y[2] = 0;
+    t->h[1] = 3; t->h[2] = 3;
+    t->Diag[1] = kSlash;
+    t->SupportA = 1; t->SupportB = 2; t->SupportAngle = 90;
+    t->Np = 1; t->LoadNode[1] = 2; t->LoadForce[1] = 10; t->LoadAngle[1] = -90;
+    return t;
+}
+
+}  // namespace gorva::testing
