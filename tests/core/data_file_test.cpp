@@ -18,9 +18,9 @@
 namespace gorva {
 namespace {
 
-using testing::CrLfLines;
-using testing::Cp;
+using testing::FileBytes;
 using testing::ReadAll;
+using testing::RunErrorText;
 using testing::ScratchDir;
 using testing::StartUpModel;
 using testing::WriteAll;
@@ -42,20 +42,6 @@ std::vector<std::string> StartUpLines() {
     l.push_back("Опоры");
     l.push_back("      1     11  90.00");
     return l;
-}
-
-std::string FileBytes(std::vector<std::string> lines) {
-    for (auto& s : lines) s = Cp(s);
-    return CrLfLines(lines);
-}
-
-std::string RaisedText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.what();
-    }
-    return "(nothing raised)";
 }
 
 class DataFileTest : public ::testing::Test {
@@ -293,7 +279,7 @@ TEST_F(DataFileTest, FailedOpenNamesFileAndLineAndChangesNothing) {
         m->a[1] = 7;  // differs from the file, so a half-done read would show
         m->DataFileName = "before.txt";
         const std::string before = TrussFileText(*m);
-        EXPECT_EQ(RaisedText([&] { OpenTrussFile(*m, path); }), "Файл " + path + c.message);
+        EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*m, path); }), "Файл " + path + c.message);
         EXPECT_EQ(TrussFileText(*m), before);
         EXPECT_EQ(m->DataFileName, "before.txt");
     }
@@ -302,7 +288,7 @@ TEST_F(DataFileTest, FailedOpenNamesFileAndLineAndChangesNothing) {
 TEST_F(DataFileTest, MissingFileIsNamedAndChangesNothing) {
     const std::string before = TrussFileText(*t);
     const std::string path = dir / "none.txt";
-    EXPECT_EQ(RaisedText([&] { OpenTrussFile(*t, path); }),
+    EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*t, path); }),
               "Файл " + path + ": не удаётся прочитать — файл не найден");
     EXPECT_EQ(TrussFileText(*t), before);
     EXPECT_EQ(t->DataFileName, kDefaultDataFileName);
@@ -325,9 +311,9 @@ TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
 TEST_F(DataFileTest, SaveIntoAFolderThatCannotExistFailsAndLeavesNoFile) {
     WriteAll(dir / "plain", "not a folder");
     t->DataFileName = dir / "plain/tmpr.txt";
-    EXPECT_EQ(RaisedText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 3");
     t->DataFileName = dir / "missing/tmpr.txt";
-    EXPECT_EQ(RaisedText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 3");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"plain"});
     EXPECT_EQ(ReadAll(dir / "plain"), "not a folder");
 }
@@ -345,7 +331,7 @@ TEST_F(DataFileTest, SaveFailingHalfWayKeepsTheOldFile) {
     small.rlim_cur = 100;  // the file is some 700 bytes
     auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const std::string text = RaisedText([&] { SaveTrussFile(*t); });
+    const std::string text = RunErrorText([&] { SaveTrussFile(*t); });
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
@@ -370,7 +356,7 @@ TEST_F(DataFileTest, SaveReplacesAnOldFileAndKeepsItsRights) {
 TEST(TextFileDiskFull, WriterOnDevFullSaysDiskFull) {
     struct stat st {};
     if (::stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full here";
-    EXPECT_EQ(RaisedText([] {
+    EXPECT_EQ(RunErrorText([] {
                   TextFile f;
                   f.Rewrite("/dev/full");
                   for (int i = 0; i < 10; ++i) f.WriteLn("Опоры");
@@ -380,7 +366,7 @@ TEST(TextFileDiskFull, WriterOnDevFullSaysDiskFull) {
     // A save onto a device writes into it and leaves the device in place.
     auto t = StartUpModel();
     t->DataFileName = "/dev/full";
-    EXPECT_EQ(RaisedText([&] { SaveTrussFile(*t); }), "Disk full");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "Disk full");
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

@@ -1,5 +1,6 @@
-// Helpers of the file tests: a scratch folder, whole-file reads and writes,
-// and an independent Windows-1251 encoder for the expected texts.
+// Helpers of the core tests: a scratch folder, whole-file reads and writes,
+// an independent Windows-1251 encoder for the expected texts, CR LF lines,
+// and the text of a raised run-time error.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +9,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "rtl/errors.h"
 
 namespace gorva::testing {
 
@@ -85,6 +89,38 @@ inline std::string CrLfLines(const std::vector<std::string>& lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\r\n";
     return s;
+}
+
+// Expected lines in Windows-1251, as lines split from a file are.
+inline std::vector<std::string> CpEach(std::vector<std::string> lines) {
+    for (auto& l : lines) l = Cp(l);
+    return lines;
+}
+
+// The bytes of a file of the program holding `lines` (UTF-8 here).
+inline std::string FileBytes(const std::vector<std::string>& lines) { return CrLfLines(CpEach(lines)); }
+
+// Splits at CR LF; the last element is what follows the last line end (empty
+// when the text ends with one).
+inline std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Runs `f` and returns the text of the RunError it raises. A call that
+// raises nothing gives a text no error has, so that a comparison with the
+// expected error fails and says why.
+inline std::string RunErrorText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunError& e) {
+        return e.what();
+    }
+    return "(nothing raised)";
 }
 
 }  // namespace gorva::testing

@@ -8,10 +8,13 @@
 #include <jpeglib.h>
 
 #include "draw/jpeg_writer.h"
+#include "file_test_util.h"
 #include "rtl/errors.h"
 
 namespace gorva {
 namespace {
+
+using testing::RunErrorText;
 
 struct Decoded {
     int width = 0, height = 0, components = 0;
@@ -132,12 +135,8 @@ TEST(JpegWriterTest, ReplacesAnEarlierFile) {
 TEST(JpegWriterTest, FileThatCannotBeCreatedRaisesNamingIt) {
     Picture pic;
     const std::string path = TempPath("no-such-folder/Truss.jpg");
-    try {
-        WriteJpeg(path, pic.w, pic.h, pic.rgb.data(), pic.w * 3);
-        FAIL() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_NE(std::string(e.what()).find("no-such-folder/Truss.jpg"), std::string::npos) << e.what();
-    }
+    const std::string text = RunErrorText([&] { WriteJpeg(path, pic.w, pic.h, pic.rgb.data(), pic.w * 3); });
+    EXPECT_NE(text.find("no-such-folder/Truss.jpg"), std::string::npos) << text;
 }
 
 TEST(JpegWriterTest, FullDiskRaises) {

@@ -2,20 +2,16 @@
 // text files and checked arrays.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <string>
 #include <utility>
 
+#include "file_test_util.h"
 #include "rtl/checked_array.h"
 #include "rtl/codepage.h"
 #include "rtl/errors.h"
@@ -28,15 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs `f` and returns the text of the RunError it raises ("" if none).
-std::string RunErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.what();
-    }
-    return "";
-}
+using testing::ReadAll;
+using testing::RunErrorText;
+using testing::ScratchDir;
+using testing::WriteAll;
 
 long double P2(int e) { return std::ldexp(1.0L, e); }
 
@@ -268,8 +259,8 @@ TEST(ParseNumbers, BoxTexts) {
 // under a Russian one the C library reads and writes a comma as the point.
 // Files must still use the full stop. The locale is built for the test.
 TEST(NumberTexts, IgnoreTheProcessLocale) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("gorva_locale_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     const std::string cmd = "localedef -i ru_RU -f UTF-8 '" + (dir / "ru_RU.UTF-8").string() + "' >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0 || !fs::exists(dir / "ru_RU.UTF-8"))
         GTEST_SKIP() << "cannot build the ru_RU locale (package 'locales' missing)";
@@ -290,36 +281,26 @@ TEST(NumberTexts, IgnoreTheProcessLocale) {
     EXPECT_EQ(FormatResult(1.5L, ','), "1,5000");
 
     const std::string path = (dir / "num.txt").string();
-    std::ofstream(path, std::ios::binary) << "2.75 1e-1";
+    WriteAll(path, "2.75 1e-1");
     TextFile f;
     f.Reset(path);
     EXPECT_EQ(f.ReadReal(), 2.75L);
     EXPECT_EQ(f.ReadReal(), 0.1L);
     f.Close();
-    fs::remove_all(dir);
 }
 
 // ---------------------------------------------------------------- files
 
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("gorva_textfile_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-    std::string Bytes(const std::string& name) const {
-        std::ifstream in(PathOf(name), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string PathOf(const std::string& name) const { return dir_ / name; }
+    std::string Bytes(const std::string& name) const { return ReadAll(PathOf(name)); }
     std::string WithBytes(const std::string& name, const std::string& bytes) const {
-        std::ofstream(PathOf(name), std::ios::binary) << bytes;
+        WriteAll(PathOf(name), bytes);
         return PathOf(name);
     }
 
-    fs::path dir_;
+    ScratchDir dir_;
 };
 
 TEST_F(TextFileTest, WritesCp1251WithCrLf) {
@@ -411,7 +392,7 @@ TEST_F(TextFileTest, FailuresRaiseTheRunTimeTexts) {
     EXPECT_EQ(RunErrorText([&] { f.Rewrite(PathOf("plain") + "/out.txt"); }), "I/O error 3");
     EXPECT_EQ(RunErrorText([&] { f.Rewrite(PathOf("no_such_dir") + "/out.txt"); }), "I/O error 3");
     EXPECT_EQ(RunErrorText([&] { f.Reset(PathOf("missing.txt")); }), "I/O error 2");
-    EXPECT_EQ(RunErrorText([&] { f.Rewrite(dir_.string()); }), "I/O error 5");
+    EXPECT_EQ(RunErrorText([&] { f.Rewrite(dir_.path().string()); }), "I/O error 5");
     EXPECT_EQ(RunErrorText([&] { f.Write("x"); }), "I/O error 103");  // nothing open
 }
 

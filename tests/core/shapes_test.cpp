@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_util.h"
 #include "model/shapes.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
@@ -13,6 +14,8 @@
 
 namespace gorva {
 namespace {
+
+using testing::RunErrorText;
 
 // The start-up truss as the first drawing leaves it: ten panels of 3, so
 // x = 0, 3, ..., 30 and Span = 30.
@@ -87,13 +90,11 @@ TEST(ShapeTest, ZeroSpanRaisesAndChangesNothing) {
         auto t = StartUpTruss();
         for (int i = 1; i <= t->N; ++i) t->a[i] = 0;
         t->Span = 0;
-        try {
-            if (std::string(shape) == "parabola") ShapeParabola(*t, 1.0L);
-            else ShapeMizes(*t, 1.0L);
-            ADD_FAILURE() << "no error raised";
-        } catch (const RunError& e) {
-            EXPECT_STREQ(e.what(), "Invalid floating point operation");
-        }
+        EXPECT_EQ(RunErrorText([&] {
+                      if (std::string(shape) == "parabola") ShapeParabola(*t, 1.0L);
+                      else ShapeMizes(*t, 1.0L);
+                  }),
+                  "Invalid floating point operation");
         for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], 0.5L * (6 - std::abs(6 - i))) << "node " << i;
     }
 }

@@ -11,10 +11,11 @@
 namespace gorva {
 namespace {
 
-using testing::CrLfLines;
-using testing::Cp;
+using testing::CpEach;
+using testing::FileBytes;
 using testing::ReadAll;
 using testing::ScratchDir;
+using testing::SplitLines;
 using testing::WorkedExample;
 
 // Zero forces of the worked example may come out as tiny numbers of either
@@ -23,15 +24,6 @@ using testing::WorkedExample;
 std::string WithoutSignOfZero(std::string s, const std::string& minus_zero, const std::string& zero) {
     for (std::size_t p; (p = s.find(minus_zero)) != std::string::npos;) s.replace(p, minus_zero.size(), zero);
     return s;
-}
-
-std::vector<std::string> CrLfSplit(const std::string& text) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t p; (p = text.find("\r\n", start)) != std::string::npos; start = p + 2)
-        out.push_back(text.substr(start, p - start));
-    out.push_back(text.substr(start));
-    return out;
 }
 
 TEST(SolveCommand, WorkedExampleReportsTheForcesWorkedOutByHand) {
@@ -53,9 +45,7 @@ TEST(SolveCommand, WorkedExampleReportsTheForcesWorkedOutByHand) {
         " РЕАКЦИИ ОПОР:",
         "X1=  0.000, Y1=  5.000, Y3=  5.000 (Направляющий угол опорного стержня   90.0)",
     };
-    std::vector<std::string> text_cp;
-    for (const auto& l : text) text_cp.push_back(Cp(l));
-    EXPECT_EQ(WithoutSignOfZero(ReadAll(dir / "Gorva.txt"), "-0.000", " 0.000"), CrLfLines(text_cp));
+    EXPECT_EQ(WithoutSignOfZero(ReadAll(dir / "Gorva.txt"), "-0.000", " 0.000"), FileBytes(text));
 
     // The document after the picture: both force tables, the loads and the
     // deflection, and the file's end without a line end.
@@ -79,9 +69,8 @@ TEST(SolveCommand, WorkedExampleReportsTheForcesWorkedOutByHand) {
         "Прогиб   67.500/EF",
         R"( \end{document} )",
     };
-    std::vector<std::string> tail_cp;
-    for (const auto& l : tail) tail_cp.push_back(Cp(l));
-    const auto lines = CrLfSplit(WithoutSignOfZero(ReadAll(dir / "Gorva.tex"), "-0.0000", "0.0000"));
+    const std::vector<std::string> tail_cp = CpEach(tail);
+    const auto lines = SplitLines(WithoutSignOfZero(ReadAll(dir / "Gorva.tex"), "-0.0000", "0.0000"));
     ASSERT_GT(lines.size(), tail_cp.size());
     EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail_cp.size()), lines.end()), tail_cp);
     EXPECT_EQ(lines[lines.size() - tail_cp.size() - 1].substr(lines[lines.size() - tail_cp.size() - 1].size() - 13),

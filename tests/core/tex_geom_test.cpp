@@ -12,8 +12,11 @@
 namespace gorva {
 namespace {
 
+using testing::CrLfLines;
+using testing::ReadAll;
+using testing::RunErrorText;
+using testing::SplitLines;
 using textest::Captured;
-using textest::Joined;
 
 // The fixed-point texts every number of the report is built from.
 TEST(TexNumberText, FixedPointExamples) {
@@ -76,18 +79,8 @@ TEST(TexWriters, DirectedLines) {
 TEST(TexWriters, ZeroDirectionRaises) {
     const std::string path = ::testing::TempDir() + "tex_zero_dir.tex";
     TexFile.Rewrite(path);
-    try {
-        TexDirLine(0, 0, 1, 1, 5);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), kInvalidOpText);
-    }
-    try {
-        TexBar(4, 4, 4, 4);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), kInvalidOpText);
-    }
+    EXPECT_EQ(RunErrorText([] { TexDirLine(0, 0, 1, 1, 5); }), kInvalidOpText);
+    EXPECT_EQ(RunErrorText([] { TexBar(4, 4, 4, 4); }), kInvalidOpText);
     TexFile.Abandon();
 }
 
@@ -115,12 +108,12 @@ TEST(TexWriters, HatchWithNoStrokes) {
         R"(\mt{0.0}{-1.60}\pp{-1.6}{-3.2}%)",
         R"(\mt{0.0}{-3.04}\pp{-0.2}{-3.2}%)",
     };
-    EXPECT_EQ(Captured([] { TexHatch(0, 0, 0.5L); }), Joined(expected));
+    EXPECT_EQ(Captured([] { TexHatch(0, 0, 0.5L); }), CrLfLines(expected));
 }
 
 TEST(TexWriters, HatchCountRoundsTiesToEven) {
     // 0.625·4 = 2.5 rounds to 2: one stroke in the \multiput and a line of 3.2.
-    const auto lines = textest::SplitLines(Captured([] { TexHatch(0, 0, 4); }));
+    const auto lines = SplitLines(Captured([] { TexHatch(0, 0, 4); }));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], R"(\mt{  0.0}{  0.0}\pp{  3.2}{  0.0}\put(0,0){\special{em:linewidth 0.1pt}})");
     EXPECT_EQ(lines[2], R"(\multiput(3.2,0.0)(1.6,0){1}{\mt{-3.2}{-3.2}\pp{0}{0}}%)");
@@ -130,24 +123,19 @@ TEST(TexWriters, HatchCountOutsideAByteRaisesBeforeWriting) {
     for (long double len : {409.6L, -1.6L}) {  // 256 and -1 strokes
         const std::string path = ::testing::TempDir() + "tex_hatch_range.tex";
         TexFile.Rewrite(path);
-        try {
-            TexHatch(0, 0, len);
-            ADD_FAILURE() << "no error for " << len;
-        } catch (const RunError& e) {
-            EXPECT_STREQ(e.what(), kRangeCheckText);
-        }
+        EXPECT_EQ(RunErrorText([&] { TexHatch(0, 0, len); }), kRangeCheckText) << len;
         TexFile.Close();
-        EXPECT_EQ(textest::ReadBytes(path), "") << len;
+        EXPECT_EQ(ReadAll(path), "") << len;
     }
     // 255 strokes are still a byte.
-    const auto lines = textest::SplitLines(Captured([] { TexHatch(0, 0, 408); }));
+    const auto lines = SplitLines(Captured([] { TexHatch(0, 0, 408); }));
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[2], R"(\multiput(3.2,0.0)(1.6,0){254}{\mt{-3.2}{-3.2}\pp{0}{0}}%)");
 }
 
 TEST(TexWriters, SupportSymbols) {
-    EXPECT_EQ(Captured(DefineHingeSymbol), Joined(textest::kHingeLines));
-    EXPECT_EQ(Captured(DefineRollerSymbol), Joined(textest::kRollerLines));
+    EXPECT_EQ(Captured(DefineHingeSymbol), CrLfLines(textest::kHingeLines));
+    EXPECT_EQ(Captured(DefineRollerSymbol), CrLfLines(textest::kRollerLines));
 }
 
 TEST(TexWriters, PlacingAndLabelling) {

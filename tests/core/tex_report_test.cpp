@@ -17,8 +17,9 @@
 namespace gorva {
 namespace {
 
-using textest::ReadBytes;
-using textest::SplitLines;
+using testing::ReadAll;
+using testing::RunErrorText;
+using testing::SplitLines;
 
 const std::string kHeading =
     R"(\begin{tabular}{|c|c|c|c|c|c|c|c|c|c|}\hline)"
@@ -31,7 +32,7 @@ protected:
         path_ = ::testing::TempDir() + "Gorva_test.tex";
         std::remove(path_.c_str());
     }
-    std::vector<std::string> Lines() const { return SplitLines(Cp1251ToUtf8(ReadBytes(path_))); }
+    std::vector<std::string> Lines() const { return SplitLines(Cp1251ToUtf8(ReadAll(path_))); }
 
     // One square panel with forces set by hand: the report prints whatever
     // Solution holds.
@@ -99,7 +100,7 @@ TEST_F(TexReport, OnePanelDocument) {
 TEST_F(TexReport, FileIsWindows1251WithCrLf) {
     auto t = OnePanel();
     WriteTexReport(*t, path_);
-    const std::string bytes = ReadBytes(path_);
+    const std::string bytes = ReadAll(path_);
     EXPECT_NE(bytes.find("\\noindent \xD3\xC7\xC5\xCB 2"), std::string::npos);  // "УЗЕЛ" in Windows-1251
     std::size_t bare_lf = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -134,27 +135,17 @@ TEST_F(TexReport, StartUpTrussLayout) {
 TEST_F(TexReport, FlatTrussFailsBeforeWritingAndLeavesTheFileClosed) {
     auto t = OnePanel();
     t->h[1] = 0; t->h[2] = 0;  // every node at one height
-    try {
-        WriteTexReport(*t, path_);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), kDivByZeroText);
-    }
+    EXPECT_EQ(RunErrorText([&] { WriteTexReport(*t, path_); }), kDivByZeroText);
     EXPECT_FALSE(TexFile.IsOpen());
-    EXPECT_EQ(ReadBytes(path_), "");  // created, nothing written
+    EXPECT_EQ(ReadAll(path_), "");  // created, nothing written
 }
 
 TEST_F(TexReport, FailurePartWayKeepsWhatWasWrittenAndClosesTheFile) {
     auto t = OnePanel();
     t->LoadNode[1] = 0;  // no array place 0: fails while drawing the loads
-    try {
-        WriteTexReport(*t, path_);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), kRangeCheckText);
-    }
+    EXPECT_EQ(RunErrorText([&] { WriteTexReport(*t, path_); }), kRangeCheckText);
     EXPECT_FALSE(TexFile.IsOpen());
-    const std::string text = Cp1251ToUtf8(ReadBytes(path_));
+    const std::string text = Cp1251ToUtf8(ReadAll(path_));
     EXPECT_NE(text.find(R"(\usebox{\hingmobil})"), std::string::npos);  // the picture had begun
     EXPECT_NE(text.find(R"(\Red{)"), std::string::npos);
     EXPECT_EQ(text.find(R"(\end{document})"), std::string::npos);
@@ -164,7 +155,7 @@ TEST_F(TexReport, SolveFailSolveAgainWritesTheFileAnew) {
     static TrussData t;
     SolvedStartUp(t);
     WriteTexReport(t, path_);
-    const std::string first = ReadBytes(path_);
+    const std::string first = ReadAll(path_);
 
     // Flatten the truss: the solver or the report fails, and whatever failed
     // leaves the report file closed.
@@ -181,7 +172,7 @@ TEST_F(TexReport, SolveFailSolveAgainWritesTheFileAnew) {
     SolvedStartUp(t);
     WriteTexReport(t, path_);
     EXPECT_FALSE(TexFile.IsOpen());
-    EXPECT_EQ(ReadBytes(path_), first);  // the whole document again, nothing left over
+    EXPECT_EQ(ReadAll(path_), first);  // the whole document again, nothing left over
 }
 
 TEST_F(TexReport, UnwritableFileRaisesAnIoError) {

@@ -1,25 +1,19 @@
 // Helpers shared by the TeX report tests: capturing what the writers put
-// into TexFile, splitting it into CR LF lines, and the two support symbols'
-// lines as the document must carry them.
+// into TexFile, and the two support symbols' lines as the document must
+// carry them.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "file_test_util.h"
 #include "rtl/codepage.h"
 #include "tex/tex_geom.h"
 
 namespace gorva::textest {
-
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Runs `write` with TexFile open on a scratch file; returns the bytes
 // converted back to UTF-8 (line ends untouched).
@@ -33,29 +27,7 @@ inline std::string Captured(const std::function<void()>& write) {
         throw;
     }
     TexFile.Close();
-    return Cp1251ToUtf8(ReadBytes(path));
-}
-
-// Splits at CR LF; the last element is what follows the last line end (empty
-// when the text ends with one).
-inline std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-}
-
-inline std::string Joined(const std::vector<std::string>& lines) {
-    std::string s;
-    for (const auto& l : lines) s += l + "\r\n";
-    return s;
+    return Cp1251ToUtf8(testing::ReadAll(path));
 }
 
 inline const std::vector<std::string> kHingeLines = {

@@ -14,9 +14,10 @@
 namespace gorva {
 namespace {
 
-using textest::Captured;
-using textest::SplitLines;
+using testing::RunErrorText;
+using testing::SplitLines;
 using testing::SquarePanel;
+using textest::Captured;
 
 std::string P(double v) {  // a coordinate as the \mt / \pp macros show it
     char buf[32];
@@ -93,12 +94,7 @@ TEST(TexTrussFit, FlatTrussHasNoScale) {
     auto t = SquarePanel();
     t->h[1] = 0; t->h[2] = 0;
     ComputeTexNodes(*t);
-    try {
-        FitTexPicture(*t);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), kDivByZeroText);
-    }
+    EXPECT_EQ(RunErrorText([&] { FitTexPicture(*t); }), kDivByZeroText);
 }
 
 // The whole picture of one panel, line by line as the writers break it.
@@ -159,12 +155,7 @@ TEST(TexTrussPicture, SupportOutsideTheArraysRaises) {
     Fit(*t);
     const std::string path = ::testing::TempDir() + "tex_truss_range.tex";
     TexFile.Rewrite(path);
-    try {
-        DrawTexTruss(*t);
-        ADD_FAILURE() << "no error";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), kRangeCheckText);
-    }
+    EXPECT_EQ(RunErrorText([&] { DrawTexTruss(*t); }), kRangeCheckText);
     TexFile.Abandon();
 }
 

@@ -13,10 +13,12 @@
 namespace gorva {
 namespace {
 
-using testing::CrLfLines;
 using testing::Cp;
+using testing::FileBytes;
 using testing::ReadAll;
+using testing::RunErrorText;
 using testing::ScratchDir;
+using testing::SplitLines;
 using testing::WorkedExample;
 
 const char* const kDimensionsTitle = "Размеры (м) фермы    и        усилия в стержнях (кН): ";
@@ -29,17 +31,11 @@ std::string Report(const TrussData& t, const ScratchDir& dir) {
     return ReadAll(path);
 }
 
-std::string Expected(std::vector<std::string> lines) {
-    for (auto& l : lines) l = Cp(l);
-    return CrLfLines(lines);
-}
-
+// The report's lines, without what follows the last line end.
 std::vector<std::string> Lines(const std::string& crlf) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t p; (p = crlf.find("\r\n", start)) != std::string::npos; start = p + 2)
-        out.push_back(crlf.substr(start, p - start));
-    return out;
+    std::vector<std::string> lines = SplitLines(crlf);
+    lines.pop_back();
+    return lines;
 }
 
 // Column 2 is filled with a value that must never appear in the report.
@@ -57,7 +53,7 @@ TEST(TextReport, WorkedExampleTrussGivesTheExampleLines) {
 
     ScratchDir dir;
     EXPECT_EQ(Report(*t, dir),
-              Expected({"",
+              FileBytes({"",
                         " Нагрузки:",
                         "УЗЕЛ 2: F=10.000, Alf=  -90.00",
                         kDimensionsTitle,
@@ -86,7 +82,7 @@ TEST(TextReport, OnePanelAndNoLoads) {
 
     ScratchDir dir;
     EXPECT_EQ(Report(*t, dir),
-              Expected({"",
+              FileBytes({"",
                         " Нагрузки:",
                         kDimensionsTitle,
                         kColumnsTitle,
@@ -141,12 +137,7 @@ TEST(TextReport, UnwritableFileRaisesTheIoError) {
     t->N = 1;
     t->EqCount = 8;
     ScratchDir dir;
-    try {
-        WriteTextReport(*t, dir / "no/such/folder/Gorva.txt");
-        FAIL() << "nothing raised";
-    } catch (const RunError& e) {
-        EXPECT_STREQ(e.what(), "I/O error 3");
-    }
+    EXPECT_EQ(RunErrorText([&] { WriteTextReport(*t, dir / "no/such/folder/Gorva.txt"); }), "I/O error 3");
 }
 
 }  // namespace
