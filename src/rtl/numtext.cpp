@@ -63,6 +63,19 @@ bool Increment(std::string& s) {
     return true;
 }
 
+// Both fixed forms show one whole digit at least ("0.50", not ".50") and no
+// leading zeros. `kept` holds the digits, its last `decimals` the decimals;
+// returns how many are whole.
+std::size_t SettleWholePart(std::string& kept, int decimals) {
+    if (static_cast<int>(kept.size()) < decimals + 1)
+        kept.insert(0, static_cast<std::size_t>(decimals + 1) - kept.size(), '0');
+    const std::size_t whole = kept.size() - static_cast<std::size_t>(decimals);
+    std::size_t lead = 0;
+    while (lead + 1 < whole && kept[lead] == '0') ++lead;
+    kept.erase(0, lead);
+    return whole - lead;
+}
+
 std::string PadLeft(std::string s, int w) {
     if (static_cast<int>(s.size()) < w) s.insert(0, static_cast<std::size_t>(w) - s.size(), ' ');
     return s;
@@ -94,15 +107,7 @@ std::string FormatFixed(long double x, int w, int d) {
         }
     }
     if (kept.empty()) kept = "0";
-    // Make room for at least one whole digit in front of the decimals.
-    if (static_cast<int>(kept.size()) < d + 1)
-        kept.insert(0, static_cast<std::size_t>(d + 1) - kept.size(), '0');
-    // Strip superfluous leading zeros of the whole part.
-    std::size_t whole = kept.size() - static_cast<std::size_t>(d);
-    std::size_t lead = 0;
-    while (lead + 1 < whole && kept[lead] == '0') ++lead;
-    kept.erase(0, lead);
-    whole -= lead;
+    const std::size_t whole = SettleWholePart(kept, d);
 
     std::string out;
     if (negative) out.push_back('-');
@@ -188,13 +193,7 @@ std::string FormatResult(long double x, char sep, int decimals) {
                 kept.append(static_cast<std::size_t>(decimals - have_decimals), '0');
         }
     }
-    if (static_cast<int>(kept.size()) < decimals + 1)
-        kept.insert(0, static_cast<std::size_t>(decimals + 1) - kept.size(), '0');
-    std::size_t whole = kept.size() - static_cast<std::size_t>(decimals);
-    std::size_t lead = 0;
-    while (lead + 1 < whole && kept[lead] == '0') ++lead;
-    kept.erase(0, lead);
-    whole -= lead;
+    const std::size_t whole = SettleWholePart(kept, decimals);
     // A value that rounds to zero is shown without a sign.
     if (kept.find_first_not_of('0') == std::string::npos) sign.clear();
     std::string out = sign + kept.substr(0, whole);
