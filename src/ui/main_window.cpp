@@ -128,6 +128,17 @@ QStringList NameFilters(const char* filter) {
     return out;
 }
 
+// Runs a file dialog on the first of `filter`'s filters. Of several files
+// chosen only the first counts; nullopt when the user cancels.
+std::optional<QString> ChosenFile(QFileDialog& dialog, const char* filter) {
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = NameFilters(filter);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
 }  // namespace
 
 TForm1::TForm1(TrussData& model, QWidget* parent) : QMainWindow(parent), model_(model) {
@@ -696,12 +707,7 @@ std::optional<QString> TForm1::DefaultOpenDialog() {
     dialog.setObjectName("OpenDialog1");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList filters = NameFilters(kOpenFilter);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.first());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog, kOpenFilter);
 }
 
 std::optional<QString> TForm1::DefaultSaveDialog() {
@@ -710,12 +716,7 @@ std::optional<QString> TForm1::DefaultSaveDialog() {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setOption(QFileDialog::HideNameFilterDetails);
-    const QStringList filters = NameFilters(kSaveFilter);
-    dialog.setNameFilters(filters);
-    dialog.selectNameFilter(filters.first());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+    return ChosenFile(dialog, kSaveFilter);
 }
 
 QString TForm1::DefaultInputBox(const QString& caption, const QString& prompt, const QString& initial) {
