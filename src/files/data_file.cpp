@@ -166,29 +166,14 @@ class TrussReader {
 public:
     TrussReader(const std::string& bytes, const std::string& name) : name_(name) { f_.Assign(bytes, name); }
 
-    long long Int() {
-        long long v = 0;
-        try {
-            v = f_.ReadInt();
-        } catch (const RunError&) {
-            Fail("\"" + Shown(f_.LastToken()) + "\" — не целое число");
-        }
-        if (f_.LastToken().empty()) FailEnded();
-        return v;
-    }
+    long long Int() { return Number(&TextFile::ReadInt, "не целое число"); }
 
     Real48 Real() {
-        long double v = 0;
-        try {
-            v = f_.ReadReal();
-        } catch (const RunError&) {
-            Fail("\"" + Shown(f_.LastToken()) + "\" — не число");
-        }
-        if (f_.LastToken().empty()) FailEnded();
+        const long double v = Number(&TextFile::ReadReal, "не число");
         try {
             return Real48(v);
         } catch (const RunError&) {
-            Fail("\"" + Shown(f_.LastToken()) + "\" — число слишком велико");
+            FailToken("число слишком велико");
         }
     }
 
@@ -210,6 +195,21 @@ public:
     }
 
 private:
+    // The run time's own error for a bad number names neither the file nor
+    // the line: the user is told both, and the text that was read.
+    template <class T>
+    T Number(T (TextFile::*read)(), const char* not_a_number) {
+        T v{};
+        try {
+            v = (f_.*read)();
+        } catch (const RunError&) {
+            FailToken(not_a_number);
+        }
+        if (f_.LastToken().empty()) FailEnded();
+        return v;
+    }
+
+    [[noreturn]] void FailToken(const char* what) const { Fail("\"" + Shown(f_.LastToken()) + "\" — " + what); }
     [[noreturn]] void FailEnded() const { Fail("файл кончается раньше строки опор"); }
 
     TextFile f_;
