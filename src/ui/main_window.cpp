@@ -507,32 +507,30 @@ void TForm1::ShowLoadRows() {
 // ---------------------------------------------------------------------------
 // Change handlers of the boxes
 
+void TForm1::CountBoxChange(TSpinEdit* box, int& count, int max) {
+    // The count is stored before the box is corrected: the correction runs
+    // the box's handler again, and an error raised there ends this one.
+    count = box->Value();
+    if (count > max) {
+        count = max;
+        SetText(box, QString::number(max));
+    }
+    if (count < 2) {
+        count = 1;
+        SetText(box, "1");
+    }
+}
+
 void TForm1::SpinEditNChange() {
     if (SpinEditN->text().isEmpty()) return;
-    model_.N = SpinEditN->Value();
-    if (model_.N > MaxPanels) {
-        model_.N = MaxPanels;
-        SetText(SpinEditN, QString::number(MaxPanels));
-    }
-    if (model_.N < 2) {
-        model_.N = 1;
-        SetText(SpinEditN, "1");
-    }
+    CountBoxChange(SpinEditN, model_.N, MaxPanels);
     model_.EqCount = 4 * (model_.N + 1);
     ShowPanelRows();
 }
 
 void TForm1::SpinEditNpChange() {
     if (SpinEditNp->text().isEmpty()) return;
-    model_.Np = SpinEditNp->Value();
-    if (model_.Np > MaxLoads) {
-        model_.Np = MaxLoads;
-        SetText(SpinEditNp, QString::number(MaxLoads));
-    }
-    if (model_.Np < 2) {
-        model_.Np = 1;
-        SetText(SpinEditNp, "1");
-    }
+    CountBoxChange(SpinEditNp, model_.Np, MaxLoads);
     ShowLoadRows();
     DoFormPaint();
 }

@@ -103,6 +103,7 @@ private:
     void DoShape(const std::function<void()>& change);
     long double AskRise();
 
+    void CountBoxChange(TSpinEdit* box, int& count, int max);
     void SpinEditNChange();
     void SpinEditNpChange();
     void SpinEditAChange();
