@@ -9,50 +9,17 @@
 
 #include "draw/jpeg_writer.h"
 #include "file_test_util.h"
+#include "jpeg_test_util.h"
 #include "rtl/errors.h"
 
 namespace gorva {
 namespace {
 
+using testing::DecodedJpeg;
+using testing::DecodeJpeg;
+using testing::Quality80Tables;
+using testing::QuantTables;
 using testing::RunErrorText;
-
-struct Decoded {
-    int width = 0, height = 0, components = 0;
-    unsigned quant[2][DCTSIZE2] = {};
-    bool has_quant[2] = {};
-    std::vector<unsigned char> rgb;
-};
-
-Decoded Decode(const std::string& path) {
-    Decoded d;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return d;
-    jpeg_decompress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&cinfo);
-    jpeg_stdio_src(&cinfo, f);
-    jpeg_read_header(&cinfo, TRUE);
-    for (int t = 0; t < 2; ++t) {
-        if (!cinfo.quant_tbl_ptrs[t]) continue;
-        d.has_quant[t] = true;
-        for (int i = 0; i < DCTSIZE2; ++i) d.quant[t][i] = cinfo.quant_tbl_ptrs[t]->quantval[i];
-    }
-    cinfo.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&cinfo);
-    d.width = static_cast<int>(cinfo.output_width);
-    d.height = static_cast<int>(cinfo.output_height);
-    d.components = cinfo.output_components;
-    d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * 3);
-    while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = d.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * d.width * 3;
-        jpeg_read_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
-    std::fclose(f);
-    return d;
-}
 
 std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
 
@@ -79,26 +46,17 @@ TEST(JpegWriterTest, DecodesToThePictureSizeWithQuality80Tables) {
     Picture pic;
     const std::string path = TempPath("quality.jpg");
     WriteJpeg(path, pic.w, pic.h, pic.rgb.data(), pic.w * 3);
-    const Decoded d = Decode(path);
+    const DecodedJpeg d = DecodeJpeg(path);
     EXPECT_EQ(d.width, 632);
     EXPECT_EQ(d.height, 341);
     EXPECT_EQ(d.components, 3);
 
-    // The tables libjpeg itself makes for quality 80.
-    jpeg_compress_struct ref;
-    jpeg_error_mgr err;
-    ref.err = jpeg_std_error(&err);
-    jpeg_create_compress(&ref);
-    ref.in_color_space = JCS_RGB;
-    ref.input_components = 3;
-    jpeg_set_defaults(&ref);
-    jpeg_set_quality(&ref, 80, TRUE);
+    const QuantTables ref = Quality80Tables();
     for (int t = 0; t < 2; ++t) {
         ASSERT_TRUE(d.has_quant[t]) << "table " << t;
         for (int i = 0; i < DCTSIZE2; ++i)
-            EXPECT_EQ(d.quant[t][i], ref.quant_tbl_ptrs[t]->quantval[i]) << "table " << t << " entry " << i;
+            EXPECT_EQ(d.quant[t][i], ref.q[t][i]) << "table " << t << " entry " << i;
     }
-    jpeg_destroy_compress(&ref);
     // Quality 80 scales the standard tables by 40 %: 16 -> 6 and 17 -> 7.
     EXPECT_EQ(d.quant[0][0], 6u);
     EXPECT_EQ(d.quant[1][0], 7u);
@@ -116,7 +74,7 @@ TEST(JpegWriterTest, BgrxRowsGiveTheSameFileAsRgbRows) {
     const std::string a = TempPath("rgb.jpg"), b = TempPath("bgrx.jpg");
     WriteJpeg(a, pic.w, pic.h, pic.rgb.data(), pic.w * 3, PixelLayout::kRgb24);
     WriteJpeg(b, pic.w, pic.h, pic.bgrx.data(), pic.w * 4, PixelLayout::kBgrx32);
-    EXPECT_EQ(Decode(a).rgb, Decode(b).rgb);
+    EXPECT_EQ(DecodeJpeg(a).rgb, DecodeJpeg(b).rgb);
 }
 
 TEST(JpegWriterTest, ReplacesAnEarlierFile) {
@@ -129,7 +87,7 @@ TEST(JpegWriterTest, ReplacesAnEarlierFile) {
         std::fclose(f);
     }
     WriteJpeg(path, pic.w, pic.h, pic.rgb.data(), pic.w * 3);
-    EXPECT_EQ(Decode(path).width, 632);
+    EXPECT_EQ(DecodeJpeg(path).width, 632);
 }
 
 TEST(JpegWriterTest, FileThatCannotBeCreatedRaisesNamingIt) {

@@ -1,7 +1,5 @@
 // The main window: its controls, the change handlers of its boxes, the
 // transfers between boxes and model, the drawing and "Truss.jpg".
-#include <cstdio>
-
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,8 +8,7 @@
 #include <QToolButton>
 #include <QWindow>
 
-#include <jpeglib.h>
-
+#include "../core/jpeg_test_util.h"
 #include "analysis/solve.h"
 #include "ui/paint_box.h"
 #include "ui/results_window.h"
@@ -32,44 +29,6 @@ int VisibleCount(const WindowFixture& f, const QString& prefix, int count) {
 }
 
 long double Real(Real48 v) { return static_cast<long double>(v); }
-
-struct JpegInfo {
-    int width = 0, height = 0;
-    bool tables_match = false;
-};
-
-// Decodes the header of a JPEG file and compares its quantisation tables with
-// those libjpeg makes for quality 80.
-JpegInfo ReadJpeg(const QString& path) {
-    JpegInfo info;
-    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!f) return info;
-    jpeg_decompress_struct d;
-    jpeg_error_mgr derr;
-    d.err = jpeg_std_error(&derr);
-    jpeg_create_decompress(&d);
-    jpeg_stdio_src(&d, f);
-    jpeg_read_header(&d, TRUE);
-    info.width = static_cast<int>(d.image_width);
-    info.height = static_cast<int>(d.image_height);
-
-    jpeg_compress_struct c;
-    jpeg_error_mgr cerr;
-    c.err = jpeg_std_error(&cerr);
-    jpeg_create_compress(&c);
-    c.in_color_space = JCS_RGB;
-    c.input_components = 3;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 80, TRUE);
-    info.tables_match = d.quant_tbl_ptrs[0] && d.quant_tbl_ptrs[1];
-    for (int t = 0; t < 2 && info.tables_match; ++t)
-        for (int i = 0; i < DCTSIZE2; ++i)
-            if (d.quant_tbl_ptrs[t]->quantval[i] != c.quant_tbl_ptrs[t]->quantval[i]) info.tables_match = false;
-    jpeg_destroy_compress(&c);
-    jpeg_destroy_decompress(&d);
-    std::fclose(f);
-    return info;
-}
 
 // Dark pixels of one row of the paint box near its left edge: the frame.
 int FrameWidthAt(const QImage& surface, int y) {
@@ -496,12 +455,16 @@ void MainWindowTest::nestedHandlerErrorEndsTheOuterHandler() {
 
 void MainWindowTest::pictureFileHasThePaintBoxSizeAndQuality80() {
     WindowFixture f;
-    const JpegInfo info = ReadJpeg(f.Path("Truss.jpg"));
-    QCOMPARE(info.width, f.form->PaintBox()->width());
-    QCOMPARE(info.height, f.form->PaintBox()->height());
-    QCOMPARE(info.width, 632);
-    QCOMPARE(info.height, 341);
-    QVERIFY(info.tables_match);
+    const testing::DecodedJpeg picture = testing::DecodeJpeg(QFile::encodeName(f.Path("Truss.jpg")).toStdString());
+    QCOMPARE(picture.width, f.form->PaintBox()->width());
+    QCOMPARE(picture.height, f.form->PaintBox()->height());
+    QCOMPARE(picture.width, 632);
+    QCOMPARE(picture.height, 341);
+    const testing::QuantTables quality80 = testing::Quality80Tables();
+    for (int t = 0; t < 2; ++t) {
+        QVERIFY(picture.has_quant[t]);
+        for (int i = 0; i < DCTSIZE2; ++i) QCOMPARE(picture.quant[t][i], quality80.q[t][i]);
+    }
 }
 
 void MainWindowTest::paintBoxKeepsItsWidthTwoPenBetweenRebuilds() {
