@@ -31,6 +31,9 @@ inline DecodedJpeg DecodeJpeg(const std::string& path) {
     jpeg_create_decompress(&cinfo);
     jpeg_stdio_src(&cinfo, f);
     jpeg_read_header(&cinfo, TRUE);
+    // What the file holds (a colour JPEG has three components), not what the
+    // decoder is asked to give back.
+    d.components = cinfo.num_components;
     for (int t = 0; t < 2; ++t) {
         if (!cinfo.quant_tbl_ptrs[t]) continue;
         d.has_quant[t] = true;
@@ -40,7 +43,6 @@ inline DecodedJpeg DecodeJpeg(const std::string& path) {
     jpeg_start_decompress(&cinfo);
     d.width = static_cast<int>(cinfo.output_width);
     d.height = static_cast<int>(cinfo.output_height);
-    d.components = cinfo.output_components;
     d.rgb.resize(static_cast<std::size_t>(d.width) * d.height * 3);
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW row = d.rgb.data() + static_cast<std::size_t>(cinfo.output_scanline) * d.width * 3;
