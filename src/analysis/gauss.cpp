@@ -243,9 +243,9 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
             ForEach((row_set[i] | row_set[p]) & IndexSet::From(i), [&](int c) { std::swap(A(i, c), A(p, c)); });
             for (int j = 1; j <= 2; ++j) std::swap(S(i, j), S(p, j));
             std::swap(row_set[i], row_set[p]);
-            // Row p now holds what row i held. Should that be 0 in column
-            // i, row p stays filed under i and is passed over below.
-            by_lead[(row_set[p] & IndexSet::From(i)).First()].Add(p);
+            // Row p now holds what row i held. It is filed under i, and is
+            // filed anew below like every row there, also when it holds 0
+            // in column i.
         }
         if (PivotTooSmall(A(i, i), A(1, 1))) return {false, i};
 

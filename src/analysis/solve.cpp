@@ -193,7 +193,7 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
     const long double alpha = t.SupportAngle * kPi / 180;
     bars[n - 2] = {kGround, t.SupportA, Real48(-1), Real48(0)};
     bars[n - 1] = {kGround, t.SupportA, Real48(0), Real48(-1)};
-    const CosSin rod = CosSinOf(alpha);
+    const CosSin rod = skip_zero_rows ? CosSinOf(alpha) : CosSin{std::cos(alpha), std::sin(alpha)};
     bars[n] = {kGround, t.SupportB, Real48(-rod.cos), Real48(-rod.sin)};
 
     // 2. Bars: lower chords, posts, upper chords, diagonals.
@@ -220,7 +220,8 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
     // 5. The user's loads (several loads at one node add up).
     for (int k = 1; k <= t.Np; ++k) {
         const int node = t.LoadNode[k];
-        const CosSin load = CosSinOf(t.LoadAngle[k] * kPi / 180);
+        const long double phi = t.LoadAngle[k] * kPi / 180;
+        const CosSin load = skip_zero_rows ? CosSinOf(phi) : CosSin{std::cos(phi), std::sin(phi)};
         t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * load.cos;
         t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * load.sin;
     }
