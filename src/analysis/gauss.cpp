@@ -21,7 +21,9 @@ namespace {
 constexpr long double kPivotThreshold = 1e-9L;
 
 // |pivot / first pivot| <= 1e-9. The ratio is a stored working value.
-bool PivotTooSmall(long double pivot, long double first) {
+// (Inline: a long double argument would otherwise go through memory in the
+// slow 80-bit form.)
+__attribute__((always_inline)) inline bool PivotTooSmall(long double pivot, long double first) {
     const Real48 ratio = std::fabs(Div(pivot, first));
     return kPivotThreshold - ratio >= 0;
 }
@@ -118,6 +120,9 @@ struct IndexSet {
         }
         return s;
     }
+    int Last() const {  // of a set that is not empty
+        return w[1] != 0 ? 127 - __builtin_clzll(w[1]) : 63 - __builtin_clzll(w[0]);
+    }
     int First() const {
         if (w[0] != 0) return __builtin_ctzll(w[0]);
         return w[1] != 0 ? 64 + __builtin_ctzll(w[1]) : kNone;
@@ -127,6 +132,19 @@ struct IndexSet {
     IndexSet operator~() const { return {{~w[0], ~w[1]}}; }
 };
 static_assert(MaxEq < 128);
+
+// Exchanges a[0 .. count-1] and b[0 .. count-1], two at a time.
+inline void SwapRange(Real48* a, Real48* b, int count) {
+    static_assert(sizeof(Real48) == sizeof(double));
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + k), y);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + k), x);
+    }
+    if (k < count) std::swap(a[k], b[k]);
+}
 
 // Calls f(k) for every k in s, in increasing order.
 template <class F>
@@ -153,7 +171,7 @@ std::uint64_t MagnitudeBits(const Real48& x) {
 // 895..1149. The values checked here are sums of products of Real48s, hence
 // multiples of 2^-334: when not 0 their exponent field is far above 0, so an
 // upper half of 0 means the value 0.
-bool AnyStoreWouldChange(const double* v, int count) {
+__attribute__((always_inline)) inline bool AnyStoreWouldChange(const double* v, int count) {
     const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
     const __m128i low = _mm_set1_epi32(895 << 20);
     const __m128i last = _mm_set1_epi32(((1150 - 895) << 20) - 1);
@@ -203,6 +221,24 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
     }
 }
 
+// PivotTooSmall for stored values, with the ratio rounded in SSE registers
+// (store_rounding.h) and compared with the largest double not above 1e-9,
+// which is the same test for a ratio that a double holds. A first pivot of 0
+// (the division raises) and a ratio that a store would change (0 or raise)
+// take the plain test.
+const double kPivotThresholdDown = [] {
+    const double d = static_cast<double>(kPivotThreshold);
+    return d > kPivotThreshold ? std::nextafter(d, 0.0) : d;
+}();
+
+inline bool PivotTooSmallFast(const Real48& pivot, const Real48& first) {
+    const double f = std::fabs(first.ToDouble());
+    if (__builtin_expect(f == 0, 0)) return PivotTooSmall(pivot, first);
+    const double ratio = store_rounding::Quotient40(std::fabs(pivot.ToDouble()), f);
+    if (__builtin_expect(store_rounding::StoreWouldChange(ratio), 0)) return PivotTooSmall(pivot, first);
+    return ratio <= kPivotThresholdDown;
+}
+
 GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
     auto A = [](int r, int c) -> Real48& { return EqMatrix.Unchecked(r).Unchecked(c); };
     auto S = [&t](int r, int j) -> Real48& { return t.Solution.Unchecked(r).Unchecked(j); };
@@ -228,9 +264,13 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
 
     for (int i = 1; i <= n - 1; ++i) {
         const IndexSet below = IndexSet::From(i + 1);
+        // The rows of this step, with the pivot search on the way.
+        int rows[MaxEq];
+        int nr = 0;
         std::uint64_t largest = MagnitudeBits(A(i, i));
         int pivot_row = 0;
         ForEach(by_lead[i] & below, [&](int r) {
+            rows[nr++] = r;
             const std::uint64_t mag = MagnitudeBits(A(r, i));
             if (mag > largest) {
                 largest = mag;
@@ -239,15 +279,17 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
         });
         if (pivot_row != 0) {
             const int p = pivot_row;
-            // Where both rows hold 0 the exchange changes nothing.
-            ForEach((row_set[i] | row_set[p]) & IndexSet::From(i), [&](int c) { std::swap(A(i, c), A(p, c)); });
+            // Where both rows hold 0 the exchange changes nothing: from
+            // column i to the last one either row may hold.
+            const IndexSet either = (row_set[i] | row_set[p]) & IndexSet::From(i);
+            const int last = either.Last();
+            SwapRange(&A(i, i), &A(p, i), last - i + 1);
             for (int j = 1; j <= 2; ++j) std::swap(S(i, j), S(p, j));
             std::swap(row_set[i], row_set[p]);
-            // Row p now holds what row i held. It is filed under i, and is
-            // filed anew below like every row there, also when it holds 0
-            // in column i.
+            // Row p now holds what row i held. It stays among the rows of
+            // this step, also when it holds 0 in column i.
         }
-        if (PivotTooSmall(A(i, i), A(1, 1))) return {false, i};
+        if (PivotTooSmallFast(A(i, i), A(1, 1))) return {false, i};
 
         // The pivot row's non-zero columns, exactly; its set stays as it is,
         // for the rows it fills.
@@ -264,21 +306,15 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
         const long double s1 = S(i, 1), s2 = S(i, 2);
         const Real48* const pivot_values = &A(i, 1);
 
-        // The rows of this step and their multipliers; nothing is stored yet.
-        // |a| <= |pivot|: the quotient is at most 1 and cannot raise.
-        int rows[MaxEq];
-        long double mult[MaxEq];
-        int nr = 0;
-        ForEach(by_lead[i] & below, [&](int r) {
-            const long double a = A(r, i);
-            if (a == 0) {
-                by_lead[(row_set[r] & below).First()].Add(r);
-                return;
-            }
-            const double m = store_rounding::Quotient40(static_cast<double>(a), static_cast<double>(pivot));
-            rows[nr] = r;
-            mult[nr++] = store_rounding::StoreWouldChange(m) ? 0 : m;  // below the smallest Real48
-        });
+        // The multipliers; nothing is stored yet. |a| <= |pivot|: the
+        // quotient is at most 1 and cannot raise. A row that holds 0 in the
+        // pivot column has nothing to do (the plain loop stores 0 over 0).
+        double mult[MaxEq];  // stored values: a double holds them exactly
+        for (int k = 0; k < nr; ++k) {
+            const double a = A(rows[k], i).ToDouble();
+            const double m = a == 0 ? 0 : store_rounding::Quotient40(a, static_cast<double>(pivot));
+            mult[k] = store_rounding::StoreWouldChange(m) ? 0 : m;  // below the smallest Real48
+        }
 
         // While the entries stay below bound, no difference can reach the
         // largest Real48 and only the smallest needs a look.
@@ -303,7 +339,7 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
         bound *= 2.001;
     }
 
-    if (PivotTooSmall(A(n, n), A(1, 1))) return {false, n};
+    if (PivotTooSmallFast(A(n, n), A(1, 1))) return {false, n};
 
     for (int j = 1; j <= 2; ++j) S(n, j) = Div(S(n, j), A(n, n));
 

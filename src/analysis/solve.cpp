@@ -56,23 +56,30 @@ Real48 Negated(const Real48& x) { return x.ToDouble() == 0 ? x : std::bit_cast<R
 struct CosSin {
     long double cos, sin;
 };
-CosSin CosSinOf(long double phi) {
-    struct Kept {
-        std::uint64_t mantissa;
-        std::uint16_t exponent;
-        bool used;
-        CosSin value;
-    };
+struct KeptCosSin {
+    std::uint64_t mantissa;
+    std::uint16_t exponent;
+    bool used;
+    CosSin value;
+};
+__attribute__((noinline)) void ComputeCosSin(KeptCosSin& slot, long double phi) {
+    slot.value = {std::cos(phi), std::sin(phi)};
+}
+__attribute__((always_inline)) inline CosSin CosSinOf(long double phi) {
     constexpr int kSlots = 64;
-    thread_local Kept kept[kSlots];
+    thread_local KeptCosSin kept[kSlots];
     std::uint64_t mantissa;
     std::uint16_t exponent;
     std::memcpy(&mantissa, &phi, 8);
     std::memcpy(&exponent, reinterpret_cast<const char*>(&phi) + 8, 2);
     const std::uint64_t h = (mantissa ^ (mantissa >> 29) ^ exponent) * 0x9E3779B97F4A7C15ULL;
-    Kept& slot = kept[h >> 58];
-    if (slot.used && slot.mantissa == mantissa && slot.exponent == exponent) return slot.value;
-    slot = {mantissa, exponent, true, {std::cos(phi), std::sin(phi)}};
+    KeptCosSin& slot = kept[h >> 58];
+    if (!(slot.used && slot.mantissa == mantissa && slot.exponent == exponent)) {
+        slot.mantissa = mantissa;
+        slot.exponent = exponent;
+        slot.used = true;
+        ComputeCosSin(slot, phi);
+    }
     return slot.value;
 }
 
@@ -130,7 +137,11 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
     };
     for (int k = 1; k <= n; ++k) {
         const Bar& b = bars[k];
-        t.BarLength[k] = Sqrt(b.Dx * b.Dx + b.Dy * b.Dy);
+        // A sum of squares is never negative, so the checked Sqrt is not
+        // needed: the x87 square root itself, without a call through memory.
+        long double square = b.Dx * b.Dx + b.Dy * b.Dy;
+        asm("fsqrt" : "+t"(square));
+        t.BarLength[k] = square;
         const long double L = t.BarLength[k];
         if (L == 0) Div(b.Dx, L);  // raises
         const Real48 cx = cosine(b.Dx, L), cy = cosine(b.Dy, L);

@@ -240,6 +240,27 @@ TEST(GaussSolveSpeedPaths, TinyValuesGiveTheWorkedResults) {
     EXPECT_EQ(static_cast<long double>(t->Solution[3][1]), 1 - P2(-30));
 }
 
+// The pivot test on the Real48 values next to 1e-9: a pivot 1e-9 of the
+// first or less stops the elimination at its column, a larger one does not.
+TEST(GaussSolveSpeedPaths, PivotTestAtTheThreshold) {
+    auto t = std::make_unique<TrussData>();
+    const long double near = RoundToReal48(1e-9L);
+    const long double unit = std::ldexp(1.0L, std::ilogb(near) - 39);
+    for (long double pivot : {near - unit, near, near + unit}) {
+        for (int column : {1, 2}) {  // the second pivot tested, or the last
+            System s{"threshold", {}, {{{1, 1}}, {{1, 1}}, {{1, 1}}}, ""};
+            s.rows = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            s.rows[column][column] = pivot;
+            const bool stops = pivot <= 1e-9L;
+            for (Way way : {Way::kPlain, Way::kFound}) {
+                const Outcome o = Solve(*t, s, way);
+                EXPECT_EQ(o.result.solved, !stops) << static_cast<double>(pivot);
+                EXPECT_EQ(o.result.stop_column, stops ? column + 1 : 0) << static_cast<double>(pivot);
+            }
+        }
+    }
+}
+
 // Random systems whose entries span the whole Real48 range, so that values
 // leave it in every phase, in rows done alone and in batches.
 TEST(GaussSolveSpeedPaths, WideRangeRandomSystemsMatchThePlainLoop) {
