@@ -48,39 +48,43 @@ using Bars = CheckedArray<Bar, 1, MaxEq>;
 // -x for a stored x; a stored value is never -0.
 Real48 Negated(const Real48& x) { return x.ToDouble() == 0 ? x : std::bit_cast<Real48>(-x.ToDouble()); }
 
-// The cosine and sine of phi. Solve follows Solve with the same angles (the
-// loads' -90 degrees, the rod at B's 90), and the long double cosl and sinl
-// are slow, so the pairs of recent arguments are kept, in a small table
-// indexed by a hash of the argument's bits: the same bits give the same
-// cosine and sine.
+// The cosine and sine of an angle in degrees, of phi = angle * pi / 180.
+// Solve follows Solve with the same angles (the loads' -90 degrees, the rod
+// at B's 90), and the long double cosl and sinl are slow, so the pairs of
+// recent angles are kept, in a small table indexed by a hash of the angle
+// (a stored value: its double holds it): the same angle gives the same phi
+// and so the same cosine and sine. Each is kept as two doubles, hi = the
+// value rounded to a double and lo = the rest (at most 12 bits, exact):
+// hi + lo gives the 64-bit value back exactly, without an 80-bit load.
 struct CosSin {
     long double cos, sin;
 };
 struct KeptCosSin {
-    std::uint64_t mantissa;
-    std::uint16_t exponent;
+    double angle;
     bool used;
-    CosSin value;
+    double cos_hi, cos_lo, sin_hi, sin_lo;
 };
-__attribute__((noinline)) void ComputeCosSin(KeptCosSin& slot, long double phi) {
-    slot.value = {std::cos(phi), std::sin(phi)};
+long double Phi(long double angle) { return angle * kPi / 180; }
+__attribute__((noinline)) void ComputeCosSin(KeptCosSin& slot, double angle) {
+    const long double phi = Phi(angle);
+    const long double c = std::cos(phi), s = std::sin(phi);
+    slot = {angle, true, static_cast<double>(c), 0, static_cast<double>(s), 0};
+    slot.cos_lo = static_cast<double>(c - slot.cos_hi);
+    slot.sin_lo = static_cast<double>(s - slot.sin_hi);
 }
-__attribute__((always_inline)) inline CosSin CosSinOf(long double phi) {
+__attribute__((always_inline)) inline CosSin CosSinOf(const Real48& angle) {
     constexpr int kSlots = 64;
     thread_local KeptCosSin kept[kSlots];
-    std::uint64_t mantissa;
-    std::uint16_t exponent;
-    std::memcpy(&mantissa, &phi, 8);
-    std::memcpy(&exponent, reinterpret_cast<const char*>(&phi) + 8, 2);
-    const std::uint64_t h = (mantissa ^ (mantissa >> 29) ^ exponent) * 0x9E3779B97F4A7C15ULL;
-    KeptCosSin& slot = kept[h >> 58];
-    if (!(slot.used && slot.mantissa == mantissa && slot.exponent == exponent)) {
-        slot.mantissa = mantissa;
-        slot.exponent = exponent;
-        slot.used = true;
-        ComputeCosSin(slot, phi);
-    }
-    return slot.value;
+    const double a = angle.ToDouble();
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    KeptCosSin& slot = kept[((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ULL) >> 58];
+    // Compared as bits: the angles 0 and -0 give the same phi only up to
+    // its sign, and sin(-0) is -0.
+    std::uint64_t kept_bits;
+    std::memcpy(&kept_bits, &slot.angle, sizeof kept_bits);
+    if (!(slot.used && kept_bits == bits)) ComputeCosSin(slot, a);
+    return {static_cast<long double>(slot.cos_hi) + slot.cos_lo, static_cast<long double>(slot.sin_hi) + slot.sin_lo};
 }
 
 // Steps 3 and 4 as written: clear the tables, then every column's four
@@ -204,7 +208,7 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
     const long double alpha = t.SupportAngle * kPi / 180;
     bars[n - 2] = {kGround, t.SupportA, Real48(-1), Real48(0)};
     bars[n - 1] = {kGround, t.SupportA, Real48(0), Real48(-1)};
-    const CosSin rod = skip_zero_rows ? CosSinOf(alpha) : CosSin{std::cos(alpha), std::sin(alpha)};
+    const CosSin rod = skip_zero_rows ? CosSinOf(t.SupportAngle) : CosSin{std::cos(alpha), std::sin(alpha)};
     bars[n] = {kGround, t.SupportB, Real48(-rod.cos), Real48(-rod.sin)};
 
     // 2. Bars: lower chords, posts, upper chords, diagonals.
@@ -229,10 +233,15 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
         BuildColumnsPlain(t, bars, n);
 
     // 5. The user's loads (several loads at one node add up).
+    // Most loads share their angle (-90): the cosine and sine of an angle
+    // equal to the previous one are taken again.
+    CosSin load{1, 0};
     for (int k = 1; k <= t.Np; ++k) {
         const int node = t.LoadNode[k];
-        const long double phi = t.LoadAngle[k] * kPi / 180;
-        const CosSin load = skip_zero_rows ? CosSinOf(phi) : CosSin{std::cos(phi), std::sin(phi)};
+        if (k == 1 || t.LoadAngle[k].ToDouble() != t.LoadAngle[k - 1].ToDouble()) {
+            const long double phi = t.LoadAngle[k] * kPi / 180;
+            load = skip_zero_rows ? CosSinOf(t.LoadAngle[k]) : CosSin{std::cos(phi), std::sin(phi)};
+        }
         t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * load.cos;
         t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * load.sin;
     }
