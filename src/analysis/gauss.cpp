@@ -1,10 +1,15 @@
 #include "analysis/gauss.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "analysis/store_rounding.h"
 #include "rtl/errors.h"
 
 namespace gorva {
@@ -16,7 +21,9 @@ namespace {
 constexpr long double kPivotThreshold = 1e-9L;
 
 // |pivot / first pivot| <= 1e-9. The ratio is a stored working value.
-bool PivotTooSmall(long double pivot, long double first) {
+// (Inline: a long double argument would otherwise go through memory in the
+// slow 80-bit form.)
+__attribute__((always_inline)) inline bool PivotTooSmall(long double pivot, long double first) {
     const Real48 ratio = std::fabs(Div(pivot, first));
     return kPivotThreshold - ratio >= 0;
 }
@@ -74,6 +81,8 @@ GaussResult SolvePlain(TrussData& t, int n) {
     return {};
 }
 
+// ---------------------------------------------------------------- fast path
+//
 // The same elimination doing only the work that can change a bit. A stored
 // Real48 is never -0, so with x a stored value: x - m*0 and x + 0*y give x
 // back exactly, and storing x again changes nothing. Hence a row whose entry
@@ -82,11 +91,68 @@ GaussResult SolvePlain(TrussData& t, int n) {
 // over. The stores that remain happen in the plain loop's order, so even a
 // run that raises halfway leaves the same tables.
 //
-// One scan of the pivot column finds the pivot and lists the rows below it
-// that are not 0 there; one scan of the pivot row lists its columns that are
-// not 0. A pivot row never changes after its step, so that list also serves
-// the back substitution. n is checked by the caller, which is what makes the
-// unchecked access safe.
+// Where the zeros are is kept in bit sets instead of being looked for: per
+// row, the columns that may be non-zero. The sets may hold an entry that has
+// become 0 (a difference that cancelled or fell below the smallest Real48);
+// that only costs a look at it, never a wrong bit. An entry outside its set
+// is 0 for certain, since every store the elimination makes lands inside.
+// The rows that take part in step i are those whose first column still in
+// their set (their lead) is i; rows are filed by lead, so that each step
+// finds its rows without looking at the others.
+//
+// n is checked by the caller, which is what makes the unchecked access safe.
+
+// A set of indices 1..MaxEq (rows or columns), index k in bit k.
+struct IndexSet {
+    std::uint64_t w[2] = {0, 0};
+
+    static constexpr int kNone = MaxEq + 1;  // First() of the empty set
+
+    void Add(int k) { w[k >> 6] |= 1ULL << (k & 63); }
+    // The indices from k on, k in 1..MaxEq + 1.
+    static IndexSet From(int k) {
+        IndexSet s;
+        if (k < 64) {
+            s.w[0] = ~0ULL << k;
+            s.w[1] = ~0ULL;
+        } else {
+            s.w[1] = ~0ULL << (k - 64);
+        }
+        return s;
+    }
+    int Last() const {  // of a set that is not empty
+        return w[1] != 0 ? 127 - __builtin_clzll(w[1]) : 63 - __builtin_clzll(w[0]);
+    }
+    int First() const {
+        if (w[0] != 0) return __builtin_ctzll(w[0]);
+        return w[1] != 0 ? 64 + __builtin_ctzll(w[1]) : kNone;
+    }
+    IndexSet operator&(const IndexSet& o) const { return {{w[0] & o.w[0], w[1] & o.w[1]}}; }
+    IndexSet operator|(const IndexSet& o) const { return {{w[0] | o.w[0], w[1] | o.w[1]}}; }
+    IndexSet operator~() const { return {{~w[0], ~w[1]}}; }
+};
+static_assert(MaxEq < 128);
+
+// Exchanges a[0 .. count-1] and b[0 .. count-1], two at a time.
+inline void SwapRange(Real48* a, Real48* b, int count) {
+    static_assert(sizeof(Real48) == sizeof(double));
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(a + k), y);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(b + k), x);
+    }
+    if (k < count) std::swap(a[k], b[k]);
+}
+
+// Calls f(k) for every k in s, in increasing order.
+template <class F>
+inline void ForEach(const IndexSet& s, F&& f) {
+    for (int h = 0; h < 2; ++h)
+        for (std::uint64_t b = s.w[h]; b != 0; b &= b - 1) f(64 * h + __builtin_ctzll(b));
+}
+
 // The bits of a stored value's magnitude. A Real48 is never -0 nor a NaN, so
 // it is 0 exactly when this is 0, and for magnitudes the order of these
 // integers is the order of the values.
@@ -97,96 +163,295 @@ std::uint64_t MagnitudeBits(const Real48& x) {
     return bits & ~(1ULL << 63);
 }
 
-GaussResult SolveSparse(TrussData& t, int n) {
+// Whether any of v[0 .. count-1] (count a multiple of 4), values already
+// rounded to 40 bits, would not be stored as it is: beyond the largest Real48
+// (the store raises) or not 0 but below the smallest (the store makes it 0).
+// Only the upper halves of the doubles are looked at: sign, exponent field
+// and the top of the mantissa. A Real48 is 0 or has an exponent field of
+// 895..1149. The values checked here are sums of products of Real48s, hence
+// multiples of 2^-334: when not 0 their exponent field is far above 0, so an
+// upper half of 0 means the value 0.
+__attribute__((always_inline)) inline bool AnyStoreWouldChange(const double* v, int count) {
+    const __m128i magnitude = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i low = _mm_set1_epi32(895 << 20);
+    const __m128i last = _mm_set1_epi32(((1150 - 895) << 20) - 1);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i changed = zero;
+    for (int q = 0; q < count; q += 4) {
+        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(v + q));
+        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(v + q + 2));
+        const __m128i upper = _mm_and_si128(_mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))), magnitude);
+        const __m128i offset = _mm_sub_epi32(upper, low);
+        const __m128i outside = _mm_or_si128(_mm_cmplt_epi32(offset, zero), _mm_cmpgt_epi32(offset, last));
+        changed = _mm_or_si128(changed, _mm_andnot_si128(_mm_cmpeq_epi32(upper, zero), outside));
+    }
+    return _mm_movemask_epi8(changed) != 0;
+}
+
+// row[c] = row[c] - m * pivot[c] for the columns c of cols[0 .. count-1],
+// each difference rounded and stored as a Real48 store would, in this order.
+// The rounded value is in range when the double of its magnitude shifted
+// left by one lies in [2^-128, 2^127) so shifted: that is one addition and
+// two comparisons in integer registers, beside the x87 work of the next
+// column. Should a store raise, the difference is formed again for the
+// error: the entry still holds its old value, as the plain loop leaves it.
+inline void UpdateRow(Real48* row, const Real48* pivot, const unsigned char* cols, int count, long double m) {
+    constexpr std::uint64_t kTooLarge = 1150ULL << 53, kSmallest = 895ULL << 53;
+    for (int q = 0; q < count; ++q) {
+        const unsigned c = cols[q];
+        const double d = static_cast<double>(real48_detail::Split40(row[c] - m * pivot[c]));
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        const std::uint64_t twice = bits << 1;
+        if (__builtin_expect(twice >= kTooLarge, 0)) row[c] = row[c] - m * pivot[c];  // raises
+        row[c] = std::bit_cast<Real48>(twice < kSmallest ? 0 : bits);
+    }
+}
+
+// The same for rows whose new values cannot overflow (the caller has a bound
+// on them): only a value below the smallest Real48 needs attention.
+inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned char* cols, int count, long double m) {
+    constexpr std::uint64_t kSmallest = 895ULL << 53;
+    for (int q = 0; q < count; ++q) {
+        const unsigned c = cols[q];
+        const double d = static_cast<double>(real48_detail::Split40(row[c] - m * pivot[c]));
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        row[c] = std::bit_cast<Real48>((bits << 1) < kSmallest ? 0 : bits);
+    }
+}
+
+// PivotTooSmall for stored values, with the ratio rounded in SSE registers
+// (store_rounding.h) and compared with the largest double not above 1e-9,
+// which is the same test for a ratio that a double holds. A first pivot of 0
+// (the division raises) and a ratio that a store would change (0 or raise)
+// take the plain test.
+const double kPivotThresholdDown = [] {
+    const double d = static_cast<double>(kPivotThreshold);
+    return d > kPivotThreshold ? std::nextafter(d, 0.0) : d;
+}();
+
+inline bool PivotTooSmallFast(const Real48& pivot, const Real48& first) {
+    const double f = std::fabs(first.ToDouble());
+    if (__builtin_expect(f == 0, 0)) return PivotTooSmall(pivot, first);
+    const double ratio = store_rounding::Quotient40(std::fabs(pivot.ToDouble()), f);
+    if (__builtin_expect(store_rounding::StoreWouldChange(ratio), 0)) return PivotTooSmall(pivot, first);
+    return ratio <= kPivotThresholdDown;
+}
+
+GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
     auto A = [](int r, int c) -> Real48& { return EqMatrix.Unchecked(r).Unchecked(c); };
     auto S = [&t](int r, int j) -> Real48& { return t.Solution.Unchecked(r).Unchecked(j); };
+
+    IndexSet row_set[MaxEq + 1];           // columns that may be non-zero in the row
+    IndexSet by_lead[IndexSet::kNone + 1];  // rows by their lead
+    const IndexSet columns = IndexSet::From(1) & ~IndexSet::From(n + 1);
+    // bound: above the magnitude of every entry of the matrix.
+    double bound = 0;
+    for (int r = 1; r <= n; ++r) {
+        row_set[r] = IndexSet{{pattern.cols[r][0], pattern.cols[r][1]}} & columns;
+        by_lead[row_set[r].First()].Add(r);
+        ForEach(row_set[r], [&](int c) { bound = std::max(bound, std::fabs(A(r, c).ToDouble())); });
+    }
+
     // upper[i][0 .. upper_count[i]-1]: the columns right of the diagonal
-    // where row i of the triangular factor is not 0, in increasing order.
+    // where row i of the triangular factor is not 0, in increasing order,
+    // counted from 0 (the offsets into the row).
+    // A pivot row never changes after its step, so the list made for the
+    // elimination also serves the back substitution.
     unsigned char upper[MaxEq + 1][MaxEq];
     int upper_count[MaxEq + 1];
-    int rows[MaxEq];  // the rows below the pivot that are not 0 in its column
 
     for (int i = 1; i <= n - 1; ++i) {
+        const IndexSet below = IndexSet::From(i + 1);
+        // The rows of this step, with the pivot search on the way.
+        int rows[MaxEq];
+        int nr = 0;
         std::uint64_t largest = MagnitudeBits(A(i, i));
         int pivot_row = 0;
-        int nr = 0;
-        for (int r = i + 1; r <= n; ++r) {
+        ForEach(by_lead[i] & below, [&](int r) {
+            rows[nr++] = r;
             const std::uint64_t mag = MagnitudeBits(A(r, i));
-            rows[nr] = r;
-            nr += mag != 0;
             if (mag > largest) {
                 largest = mag;
                 pivot_row = r;
             }
-        }
+        });
         if (pivot_row != 0) {
-            for (int c = i; c <= n; ++c) std::swap(A(i, c), A(pivot_row, c));
-            for (int j = 1; j <= 2; ++j) std::swap(S(i, j), S(pivot_row, j));
-            // The pivot row's old place now holds what row i held.
-            if (A(pivot_row, i).ToDouble() == 0) {
-                int k = 0;
-                while (rows[k] != pivot_row) ++k;
-                for (; k + 1 < nr; ++k) rows[k] = rows[k + 1];
-                --nr;
-            }
+            const int p = pivot_row;
+            // Where both rows hold 0 the exchange changes nothing: from
+            // column i to the last one either row may hold.
+            const IndexSet either = (row_set[i] | row_set[p]) & IndexSet::From(i);
+            const int last = either.Last();
+            SwapRange(&A(i, i), &A(p, i), last - i + 1);
+            for (int j = 1; j <= 2; ++j) std::swap(S(i, j), S(p, j));
+            std::swap(row_set[i], row_set[p]);
+            // Row p now holds what row i held. It stays among the rows of
+            // this step, also when it holds 0 in column i.
         }
-        if (PivotTooSmall(A(i, i), A(1, 1))) return {false, i};
+        if (PivotTooSmallFast(A(i, i), A(1, 1))) return {false, i};
 
-        const long double pivot = A(i, i);
+        // The pivot row's non-zero columns, exactly; its set stays as it is,
+        // for the rows it fills.
         unsigned char* cols = upper[i];
         int nc = 0;
-        for (int c = i + 1; c <= n; ++c) {
-            cols[nc] = static_cast<unsigned char>(c);
+        const IndexSet pivot_set = row_set[i] & below;
+        ForEach(pivot_set, [&](int c) {
+            cols[nc] = static_cast<unsigned char>(c - 1);
             nc += MagnitudeBits(A(i, c)) != 0;
-        }
+        });
         upper_count[i] = nc;
+
+        const long double pivot = A(i, i);
         const long double s1 = S(i, 1), s2 = S(i, 2);
+        const Real48* const pivot_values = &A(i, 1);
+
+        // The multipliers; nothing is stored yet. |a| <= |pivot|: the
+        // quotient is at most 1 and cannot raise. A row that holds 0 in the
+        // pivot column has nothing to do (the plain loop stores 0 over 0).
+        double mult[MaxEq];  // stored values: a double holds them exactly
+        for (int k = 0; k < nr; ++k) {
+            const double a = A(rows[k], i).ToDouble();
+            const double m = a == 0 ? 0 : store_rounding::Quotient40(a, static_cast<double>(pivot));
+            mult[k] = store_rounding::StoreWouldChange(m) ? 0 : m;  // below the smallest Real48
+        }
+
+        // While the entries stay below bound, no difference can reach the
+        // largest Real48 and only the smallest needs a look.
+        const bool rows_in_range = bound < 0x1p125;
         for (int k = 0; k < nr; ++k) {
             const int r = rows[k];
-            const long double m = RoundToReal48(Div(A(r, i), pivot));
+            const long double m = mult[k];
             A(r, i) = Real48();
-            if (m == 0) continue;
-            for (int q = 0; q < nc; ++q) {
-                const int c = cols[q];
-                A(r, c) = A(r, c) - m * A(i, c);
+            if (m != 0) {
+                if (rows_in_range)
+                    UpdateRowInRange(&A(r, 1), pivot_values, cols, nc, m);
+                else
+                    UpdateRow(&A(r, 1), pivot_values, cols, nc, m);
+                if (s1 != 0) S(r, 1) = S(r, 1) - m * s1;
+                if (s2 != 0) S(r, 2) = S(r, 2) - m * s2;
+                row_set[r] = row_set[r] | pivot_set;
             }
-            if (s1 != 0) S(r, 1) = S(r, 1) - m * s1;
-            if (s2 != 0) S(r, 2) = S(r, 2) - m * s2;
+            by_lead[(row_set[r] & below).First()].Add(r);
         }
+        // |x - m*p| <= |x| + |p| for |m| <= 1, and each rounding adds less
+        // than 2^-39 of it.
+        bound *= 2.001;
     }
 
-    if (PivotTooSmall(A(n, n), A(1, 1))) return {false, n};
+    if (PivotTooSmallFast(A(n, n), A(1, 1))) return {false, n};
 
     for (int j = 1; j <= 2; ++j) S(n, j) = Div(S(n, j), A(n, n));
-    for (int i = n - 1; i >= 1; --i) {
+
+    // The back substitution. Each running sum is a chain of dependent
+    // roundings, and chains that do not depend on each other run side by
+    // side: the two load cases of a row, and the rows of a batch: rows next
+    // to each other none of which uses the unknown of another (each row's
+    // first column right of its diagonal lies beyond the batch). The range of
+    // the sums is checked beside the chains rather than in them: while no
+    // sum leaves the range, the chains hold what the stored sums would. Only
+    // the rows' own stores change a table, and they are made row after row
+    // in the plain loop's order. Should a sum leave the range, the batch is
+    // done again the plain way, which makes the sum 0 or raises at the very
+    // store the plain loop raises at.
+    auto plain_row = [&](int i) {
         const unsigned char* cols = upper[i];
         const int nc = upper_count[i];
-        const long double diagonal = A(i, i);
-        // Each running sum is a chain of dependent roundings; the two load
-        // cases' chains are independent, so they run side by side. Only
-        // locals change in the loop: should a store raise, the sums are
-        // replayed one after the other so that the error comes with the
-        // plain loop's leftovers (S(i, 1) already stored, say). The sums are
-        // Real48 working values, kept rounded in registers.
-        long double s1 = 0, s2 = 0;
-        try {
-            for (int q = 0; q < nc; ++q) {
-                const int c = cols[q];
-                s1 = RoundToReal48(s1 + S(c, 1) * A(i, c));
-                s2 = RoundToReal48(s2 + S(c, 2) * A(i, c));
-            }
-        } catch (const RunError&) {
-            for (int j = 1; j <= 2; ++j) {
-                Real48 s = 0;
-                for (int q = 0; q < nc; ++q) s = s + S(cols[q], j) * A(i, cols[q]);
-                S(i, j) = Div(S(i, j) - s, diagonal);
-            }
-            return {};  // not reached: the replay raises the same error
+        for (int j = 1; j <= 2; ++j) {
+            Real48 s = 0;
+            for (int q = 0; q < nc; ++q) s = s + S(cols[q] + 1, j) * A(i, cols[q] + 1);
+            S(i, j) = Div(S(i, j) - s, A(i, i));
         }
-        S(i, 1) = Div(S(i, 1) - s1, diagonal);
-        S(i, 2) = Div(S(i, 2) - s2, diagonal);
+    };
+    // sums[2k], sums[2k + 1]: the two sums of the k-th row being summed;
+    // zeros after them, so that a check may run past the end.
+    alignas(16) double sums[2 * MaxEq + 4];
+    for (int top = n - 1; top >= 1;) {
+        int bottom = top;
+        while (bottom > 1 && (upper_count[bottom - 1] == 0 || upper[bottom - 1][0] + 1 > top)) --bottom;
+        const int size = top - bottom + 1;
+
+        if (size == 1) {
+            const unsigned char* cols = upper[top];
+            const int nc = upper_count[top];
+            const Real48* const row = &A(top, 1);
+            alignas(16) double seen[2 * MaxEq + 4];
+            long double s1 = 0, s2 = 0;
+            for (int q = 0; q < nc; ++q) {
+                const unsigned c = cols[q];
+                const long double a = row[c];
+                s1 = real48_detail::Split40(s1 + S(c + 1, 1) * a);
+                s2 = real48_detail::Split40(s2 + S(c + 1, 2) * a);
+                seen[2 * q] = static_cast<double>(s1);
+                seen[2 * q + 1] = static_cast<double>(s2);
+            }
+            seen[2 * nc] = seen[2 * nc + 1] = 0;
+            if (__builtin_expect(AnyStoreWouldChange(seen, (nc + 1) / 2 * 4), 0)) {
+                plain_row(top);
+            } else {
+                const long double diagonal = A(top, top);
+                S(top, 1) = Div(S(top, 1) - s1, diagonal);
+                S(top, 2) = Div(S(top, 2) - s2, diagonal);
+            }
+            top -= 1;
+            continue;
+        }
+
+        // The batch's rows by decreasing length (counting sort), so that the
+        // rows still summing at step q are the first ones.
+        int by_length[MaxEq + 1] = {};
+        int longest = 0;
+        for (int i = bottom; i <= top; ++i) {
+            ++by_length[upper_count[i]];
+            if (upper_count[i] > longest) longest = upper_count[i];
+        }
+        for (int len = longest, start = 0; len >= 0; --len) {
+            const int count = by_length[len];
+            by_length[len] = start;
+            start += count;
+        }
+        int order[MaxEq];
+        int place[MaxEq + 1];
+        for (int i = top; i >= bottom; --i) {
+            const int k = by_length[upper_count[i]]++;
+            order[k] = i;
+            place[i] = k;
+        }
+        for (int k = 0; k < 2 * size + 4; ++k) sums[k] = 0;
+
+        bool out_of_range = false;
+        int active = size;
+        for (int q = 0; q < longest; ++q) {
+            while (upper_count[order[active - 1]] <= q) --active;
+            for (int k = 0; k < active; ++k) {
+                const int i = order[k];
+                const unsigned c = upper[i][q];
+                const long double a = A(i, c + 1);
+                sums[2 * k] = static_cast<double>(real48_detail::Split40(sums[2 * k] + S(c + 1, 1) * a));
+                sums[2 * k + 1] = static_cast<double>(real48_detail::Split40(sums[2 * k + 1] + S(c + 1, 2) * a));
+            }
+            out_of_range |= AnyStoreWouldChange(sums, (active + 1) / 2 * 4);
+        }
+        if (__builtin_expect(out_of_range, 0)) {
+            for (int i = top; i >= bottom; --i) plain_row(i);
+        } else {
+            for (int i = top; i >= bottom; --i) {
+                const int k = place[i];
+                const long double diagonal = A(i, i);
+                S(i, 1) = Div(S(i, 1) - static_cast<long double>(sums[2 * k]), diagonal);
+                S(i, 2) = Div(S(i, 2) - static_cast<long double>(sums[2 * k + 1]), diagonal);
+            }
+        }
+        top = bottom - 1;
     }
     return {};
+}
+
+// Where the non-zeros of a system handed over without a pattern are.
+void FindPattern(int n, EqPattern& pattern) {
+    for (int r = 1; r <= n; ++r)
+        for (int c = 1; c <= n; ++c)
+            if (MagnitudeBits(EqMatrix.Unchecked(r).Unchecked(c)) != 0) pattern.Add(r, c);
 }
 
 }  // namespace
@@ -194,7 +459,16 @@ GaussResult SolveSparse(TrussData& t, int n) {
 GaussResult GaussSolve(TrussData& t, bool skip_zero_rows) {
     const int n = t.EqCount;
     if (n < 1 || n > MaxEq) RaiseRangeCheck();
-    return skip_zero_rows ? SolveSparse(t, n) : SolvePlain(t, n);
+    if (!skip_zero_rows) return SolvePlain(t, n);
+    EqPattern pattern;
+    FindPattern(n, pattern);
+    return SolveSparse(t, n, pattern);
+}
+
+GaussResult GaussSolve(TrussData& t, const EqPattern& pattern) {
+    const int n = t.EqCount;
+    if (n < 1 || n > MaxEq) RaiseRangeCheck();
+    return SolveSparse(t, n, pattern);
 }
 
 }  // namespace gorva

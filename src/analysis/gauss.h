@@ -2,6 +2,8 @@
 // two load cases at once, in place in static storage.
 #pragma once
 
+#include <cstdint>
+
 #include "model/truss_data.h"
 #include "rtl/checked_array.h"
 #include "rtl/real48.h"
@@ -30,5 +32,17 @@ struct GaussResult {
 // zeros; skipping it gives bit-identical results and skips most of the
 // sparse truss matrix. The plain loop stays for the tests that prove it.
 GaussResult GaussSolve(TrussData& t, bool skip_zero_rows = true);
+
+// Where EqMatrix may hold non-zero coefficients, from a caller that has just
+// written all of them: column c of row r is bit c % 64 of cols[r][c / 64].
+// Any superset of the non-zero entries will do; an entry left out must be 0.
+struct EqPattern {
+    std::uint64_t cols[MaxEq + 1][2] = {};
+    void Add(int r, int c) { cols[r][c >> 6] |= 1ULL << (c & 63); }
+};
+
+// The zero-skipping elimination, told where the non-zeros are rather than
+// looking at every entry to find them.
+GaussResult GaussSolve(TrussData& t, const EqPattern& pattern);
 
 }  // namespace gorva

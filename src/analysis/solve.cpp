@@ -1,8 +1,12 @@
 #include "analysis/solve.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "analysis/gauss.h"
+#include "analysis/store_rounding.h"
 #include "rtl/errors.h"
 
 namespace gorva {
@@ -38,6 +42,147 @@ void CheckNodes(const TrussData& t) {
         if (!NodeInTruss(t.LoadNode[k], t.N)) RaiseBadNode("Нагрузка " + std::to_string(k), t.LoadNode[k], t.N);
 }
 
+
+using Bars = CheckedArray<Bar, 1, MaxEq>;
+
+// -x for a stored x; a stored value is never -0.
+Real48 Negated(const Real48& x) { return x.ToDouble() == 0 ? x : std::bit_cast<Real48>(-x.ToDouble()); }
+
+// The cosine and sine of an angle in degrees, of phi = angle * pi / 180.
+// Solve follows Solve with the same angles (the loads' -90 degrees, the rod
+// at B's 90), and the long double cosl and sinl are slow, so the pairs of
+// recent angles are kept, in a small table indexed by a hash of the angle
+// (a stored value: its double holds it): the same angle gives the same phi
+// and so the same cosine and sine. Each is kept as two doubles, hi = the
+// value rounded to a double and lo = the rest (at most 12 bits, exact):
+// hi + lo gives the 64-bit value back exactly, without an 80-bit load.
+struct CosSin {
+    long double cos, sin;
+};
+struct KeptCosSin {
+    double angle;
+    bool used;
+    double cos_hi, cos_lo, sin_hi, sin_lo;
+};
+long double Phi(long double angle) { return angle * kPi / 180; }
+__attribute__((noinline)) void ComputeCosSin(KeptCosSin& slot, double angle) {
+    const long double phi = Phi(angle);
+    const long double c = std::cos(phi), s = std::sin(phi);
+    slot = {angle, true, static_cast<double>(c), 0, static_cast<double>(s), 0};
+    slot.cos_lo = static_cast<double>(c - slot.cos_hi);
+    slot.sin_lo = static_cast<double>(s - slot.sin_hi);
+}
+__attribute__((always_inline)) inline CosSin CosSinOf(const Real48& angle) {
+    constexpr int kSlots = 64;
+    thread_local KeptCosSin kept[kSlots];
+    const double a = angle.ToDouble();
+    std::uint64_t bits;
+    std::memcpy(&bits, &a, sizeof bits);
+    KeptCosSin& slot = kept[((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ULL) >> 58];
+    // Compared as bits: the angles 0 and -0 give the same phi only up to
+    // its sign, and sin(-0) is -0.
+    std::uint64_t kept_bits;
+    std::memcpy(&kept_bits, &slot.angle, sizeof kept_bits);
+    if (!(slot.used && kept_bits == bits)) ComputeCosSin(slot, a);
+    return {static_cast<long double>(slot.cos_hi) + slot.cos_lo, static_cast<long double>(slot.sin_hi) + slot.sin_lo};
+}
+
+// Steps 3 and 4 as written: clear the tables, then every column's four
+// entries, each a division rounded by its store. The reference that the
+// fast way must match bit for bit.
+void BuildColumnsPlain(TrussData& t, const Bars& bars, int n) {
+    for (int r = 1; r <= n; ++r) {
+        auto& row = EqMatrix[r];
+        for (int k = 1; k <= n; ++k) row.Unchecked(k) = Real48();
+        t.Solution[r][1] = Real48();
+        t.Solution[r][2] = Real48();
+    }
+    for (int k = 1; k <= n; ++k) {
+        const Bar& b = bars[k];
+        t.BarLength[k] = Sqrt(b.Dx * b.Dx + b.Dy * b.Dy);
+        const long double L = t.BarLength[k];
+        if (b.Node1 >= 0) {
+            EqMatrix[2 * b.Node1 - 1][k] = Div(-b.Dx, L);
+            EqMatrix[2 * b.Node1][k] = Div(-b.Dy, L);
+        }
+        if (b.Node2 >= 0) {
+            EqMatrix[2 * b.Node2 - 1][k] = Div(b.Dx, L);
+            EqMatrix[2 * b.Node2][k] = Div(b.Dy, L);
+        }
+    }
+}
+
+// The same tables, and the pattern of the entries that are not 0.
+// The bytes of 0 are the Real48 0, and with every column in use the rows
+// form one block. -Dx/L is -(Dx/L) exactly and rounding is symmetric, so
+// each cosine is divided once, in SSE registers (store_rounding.h). A zero
+// length (Dx = Dy = 0) makes the first division raise, before anything of
+// the column is stored, as the plain way's first division does; a cosine
+// that a store would change (only one below the smallest Real48 can be:
+// |Dx| <= L) takes the plain way's division and store.
+void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern) {
+    static_assert(sizeof(EqMatrix) == sizeof(Real48) * MaxEq * MaxEq);
+    static_assert(sizeof(t.Solution) == sizeof(Real48) * 2 * MaxEq);
+    if (n == MaxEq) {
+        std::memset(static_cast<void*>(&EqMatrix), 0, sizeof(EqMatrix));
+    } else {
+        for (int r = 1; r <= n; ++r) std::memset(static_cast<void*>(&EqMatrix[r][1]), 0, n * sizeof(Real48));
+    }
+    std::memset(static_cast<void*>(&t.Solution[1][1]), 0, 2 * n * sizeof(Real48));
+
+    auto cosine = [](const Real48& d, long double L) -> Real48 {
+        const double c = store_rounding::Quotient40(d.ToDouble(), static_cast<double>(L));
+        if (__builtin_expect(store_rounding::StoreWouldChange(c), 0)) return Div(d, L);
+        return std::bit_cast<Real48>(c);
+    };
+    auto put = [&](int r, int k, const Real48& x) {
+        EqMatrix[r][k] = x;
+        if (x.ToDouble() != 0) pattern.Add(r, k);
+    };
+    for (int k = 1; k <= n; ++k) {
+        const Bar& b = bars[k];
+        // A sum of squares is never negative, so the checked Sqrt is not
+        // needed: the x87 square root itself, without a call through memory.
+        long double square = b.Dx * b.Dx + b.Dy * b.Dy;
+        asm("fsqrt" : "+t"(square));
+        t.BarLength[k] = square;
+        const long double L = t.BarLength[k];
+        if (L == 0) Div(b.Dx, L);  // raises
+        const Real48 cx = cosine(b.Dx, L), cy = cosine(b.Dy, L);
+        if (b.Node1 >= 0) {
+            put(2 * b.Node1 - 1, k, Negated(cx));
+            put(2 * b.Node1, k, Negated(cy));
+        }
+        if (b.Node2 >= 0) {
+            put(2 * b.Node2 - 1, k, cx);
+            put(2 * b.Node2, k, cy);
+        }
+    }
+}
+
+// Step 8 as written: Delta is stored after every term.
+void DeflectionPlain(TrussData& t) {
+    t.Delta = 0;
+    for (int k = 1; k <= 4 * t.N + 1; ++k)
+        t.Delta = t.Delta + t.Solution[k][1] * t.Solution[k][2] * t.BarLength[k];
+}
+
+// The running sum is a chain of dependent roundings; its range is checked
+// beside the chain rather than in it. While no value leaves the range, the
+// chain holds what the stored Delta would; should one leave it, the sum is
+// done again the plain way, which raises at the very store the plain way
+// raises at, or makes the value 0 as it does.
+void DeflectionFast(TrussData& t) {
+    long double delta = 0;
+    bool out_of_range = false;
+    for (int k = 1; k <= 4 * t.N + 1; ++k) {
+        delta = real48_detail::Split40(delta + t.Solution[k][1] * t.Solution[k][2] * t.BarLength[k]);
+        out_of_range |= store_rounding::StoreWouldChange(static_cast<double>(delta));
+    }
+    if (__builtin_expect(out_of_range, 0)) return DeflectionPlain(t);
+    t.Delta = std::bit_cast<Real48>(static_cast<double>(delta));
+}
+
 }  // namespace
 
 int DeflectionNode(int n) { return n <= 3 ? 2 : n / 2; }
@@ -63,7 +208,8 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
     const long double alpha = t.SupportAngle * kPi / 180;
     bars[n - 2] = {kGround, t.SupportA, Real48(-1), Real48(0)};
     bars[n - 1] = {kGround, t.SupportA, Real48(0), Real48(-1)};
-    bars[n] = {kGround, t.SupportB, Real48(-std::cos(alpha)), Real48(-std::sin(alpha))};
+    const CosSin rod = skip_zero_rows ? CosSinOf(t.SupportAngle) : CosSin{std::cos(alpha), std::sin(alpha)};
+    bars[n] = {kGround, t.SupportB, Real48(-rod.cos), Real48(-rod.sin)};
 
     // 2. Bars: lower chords, posts, upper chords, diagonals.
     for (int i = 1; i <= N; ++i) bars[i] = {i, i + 1, t.a[i], t.y[i + 1] - t.y[i]};
@@ -78,44 +224,26 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
             bars[3 * N + 1 + i] = {N + 2 + i, i, -t.a[i], t.y[i] - (t.y[i + 1] + t.h[i + 1])};
     }
 
-    // 3. Clear. (n was checked against the capacity above.)
-    for (int r = 1; r <= n; ++r) {
-        auto& row = EqMatrix[r];
-        for (int k = 1; k <= n; ++k) row.Unchecked(k) = Real48();
-        t.Solution[r][1] = Real48();
-        t.Solution[r][2] = Real48();
-    }
-
-    // 4. Columns: the direction cosines, minus at Node1 and plus at Node2.
-    for (int k = 1; k <= n; ++k) {
-        const Bar& b = bars[k];
-        t.BarLength[k] = Sqrt(b.Dx * b.Dx + b.Dy * b.Dy);
-        const long double L = t.BarLength[k];
-        if (b.Node1 >= 0) {
-            EqMatrix[2 * b.Node1 - 1][k] = Div(-b.Dx, L);
-            EqMatrix[2 * b.Node1][k] = Div(-b.Dy, L);
-        }
-        if (b.Node2 >= 0) {
-            EqMatrix[2 * b.Node2 - 1][k] = Div(b.Dx, L);
-            EqMatrix[2 * b.Node2][k] = Div(b.Dy, L);
-        }
-    }
+    // 3. Clear, and 4. Columns: the direction cosines, minus at Node1 and
+    // plus at Node2. (n was checked against the capacity above.)
+    EqPattern pattern;
+    if (skip_zero_rows)
+        BuildColumnsFast(t, bars, n, pattern);
+    else
+        BuildColumnsPlain(t, bars, n);
 
     // 5. The user's loads (several loads at one node add up).
     // Most loads share their angle (-90): the cosine and sine of an angle
-    // equal to the previous one are taken again rather than recomputed.
-    long double last_angle = 0, cos_phi = 1, sin_phi = 0;
+    // equal to the previous one are taken again.
+    CosSin load{1, 0};
     for (int k = 1; k <= t.Np; ++k) {
         const int node = t.LoadNode[k];
-        const long double angle = t.LoadAngle[k];
-        if (k == 1 || angle != last_angle) {
-            const long double phi = angle * kPi / 180;
-            cos_phi = std::cos(phi);
-            sin_phi = std::sin(phi);
-            last_angle = angle;
+        if (k == 1 || t.LoadAngle[k].ToDouble() != t.LoadAngle[k - 1].ToDouble()) {
+            const long double phi = t.LoadAngle[k] * kPi / 180;
+            load = skip_zero_rows ? CosSinOf(t.LoadAngle[k]) : CosSin{std::cos(phi), std::sin(phi)};
         }
-        t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * cos_phi;
-        t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * sin_phi;
+        t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * load.cos;
+        t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * load.sin;
     }
 
     // 6. The unit load, downward at DeflNode.
@@ -123,15 +251,16 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
     t.Solution[2 * t.DeflNode][2] = -1;
 
     // 7. Elimination; a singular system must not reach the reports.
-    const GaussResult g = GaussSolve(t, skip_zero_rows);
+    const GaussResult g = skip_zero_rows ? GaussSolve(t, pattern) : GaussSolve(t, false);
     if (!g.solved)
         throw RunError("Система уравнений вырождена: ферма геометрически изменяема (не определяется " +
                        UnknownName(g.stop_column, N) + "). Проверьте опоры и раскосы.");
 
     // 8. Deflection by the unit-load method, over the bars only.
-    t.Delta = 0;
-    for (int k = 1; k <= 4 * N + 1; ++k)
-        t.Delta = t.Delta + t.Solution[k][1] * t.Solution[k][2] * t.BarLength[k];
+    if (skip_zero_rows)
+        DeflectionFast(t);
+    else
+        DeflectionPlain(t);
 }
 
 }  // namespace gorva

@@ -19,8 +19,9 @@ namespace gorva {
 // changed, when a support or load node lies outside 1..2N+2, and after the
 // elimination when the system is singular (naming the unknown that cannot be
 // determined); floating-point faults raise the run time's errors.
-// `skip_zero_rows` is passed to GaussSolve (the plain loop is for the tests
-// and the benchmark that prove the skipping changes no bit).
+// With `skip_zero_rows` false every step is done as written, GaussSolve's
+// plain loop included: the reference that the tests and the benchmark hold
+// the fast way to, bit for bit.
 void SolveTruss(TrussData& t, bool skip_zero_rows = true);
 
 // "нижний пояс панели 3", "стойка 2", "реакция Yb", ...: unknown k of a truss

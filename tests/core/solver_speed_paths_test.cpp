@@ -1,0 +1,452 @@
+// The ways the fast solver takes that the plain loop does not: quotients
+// rounded in SSE registers, range checks made beside the x87 chains and
+// redone the plain way when a value leaves the Real48 range, rows summed in
+// batches, entries skipped by pattern, cosines and sines kept between
+// solves. Each must give the plain way's bits, errors and leftovers.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analysis/gauss.h"
+#include "analysis/solve.h"
+#include "analysis/store_rounding.h"
+#include "model/truss_data.h"
+#include "rtl/errors.h"
+#include "rtl/real48.h"
+
+namespace gorva {
+namespace {
+
+std::string RunErrorText(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const RunError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+long double P2(int e) { return std::ldexp(1.0L, e); }
+
+std::uint64_t Bits(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+// A random Real48 value: 40 random significant bits, exponent in [lo, hi].
+double RandomReal48(std::mt19937_64& rng, int lo, int hi) {
+    const std::uint64_t mantissa = (1ULL << 39) | (rng() & ((1ULL << 39) - 1));
+    const int e = lo + static_cast<int>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
+    const double v = std::ldexp(static_cast<double>(mantissa), e - 39);
+    return (rng() & 1) ? -v : v;
+}
+
+// ------------------------------------------------------------ store_rounding
+
+// The SSE quotient against the x87 one rounded to 40 bits, over quotients
+// of every size; among them a few hundred whose 53-bit quotient is a 40-bit
+// halfway point, where rounding once more to 40 bits would go astray.
+TEST(StoreRounding, QuotientMatchesTheX87Rounding) {
+    std::mt19937_64 rng(2024);
+    int halfway = 0;
+    for (int run = 0; run < 2'000'000; ++run) {
+        const double a = RandomReal48(rng, -60, 60);
+        const double b = RandomReal48(rng, -60, 60);
+        halfway += (Bits(a / b) & 0x1FFF) == 0x1000;
+        const double expected = static_cast<double>(real48_detail::Split40(static_cast<long double>(a) / b));
+        ASSERT_EQ(Bits(store_rounding::Quotient40(a, b)), Bits(expected)) << a << " / " << b;
+    }
+    EXPECT_GT(halfway, 100);
+}
+
+TEST(StoreRounding, StoreWouldChangeExactlyOutsideTheReal48Range) {
+    const long double smallest = Real48::MinNormal(), largest = Real48::Max();
+    const struct {
+        const char* what;
+        long double value;
+        bool changes;
+    } cases[] = {
+        {"zero", 0, false},
+        {"one", 1, false},
+        {"the smallest Real48", smallest, false},
+        {"the largest Real48", largest, false},
+        {"minus the largest", -largest, false},
+        {"just below the smallest", smallest * (1 - P2(-40)), true},
+        {"half the smallest", smallest / 2, true},
+        {"minus just below the smallest", -smallest * (1 - P2(-40)), true},
+        {"2^127", P2(127), true},
+        {"minus 2^127", -P2(127), true},
+        {"2^300", P2(300), true},
+        {"2^-300", P2(-300), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(store_rounding::StoreWouldChange(static_cast<double>(c.value)), c.changes) << c.what;
+        // What a store does with it: keeps it, or makes 0 or raises.
+        const std::string error = RunErrorText([&] {
+            const Real48 stored = c.value;
+            if (static_cast<long double>(stored) != c.value) throw RunError("changed");
+        });
+        EXPECT_EQ(!error.empty(), c.changes) << c.what;
+    }
+}
+
+// ------------------------------------------------------------ elimination
+
+struct System {
+    const char* what;
+    std::vector<std::vector<long double>> rows;
+    std::vector<std::array<long double, 2>> rhs;
+    const char* error;  // what the elimination raises, "" for none
+};
+
+struct Outcome {
+    std::string error;
+    GaussResult result;
+    std::vector<std::array<std::uint8_t, 6>> matrix, solution;
+};
+
+enum class Way { kPlain, kFound, kFullPattern };
+
+Outcome Solve(TrussData& t, const System& s, Way way) {
+    const int n = static_cast<int>(s.rows.size());
+    t.EqCount = n;
+    EqPattern full;
+    for (int r = 1; r <= n; ++r) {
+        for (int c = 1; c <= n; ++c) {
+            EqMatrix[r][c] = s.rows[r - 1][c - 1];
+            full.Add(r, c);  // a superset: it names the zeros too
+        }
+        t.Solution[r][1] = s.rhs[r - 1][0];
+        t.Solution[r][2] = s.rhs[r - 1][1];
+    }
+    Outcome o;
+    o.error = RunErrorText([&] {
+        o.result = way == Way::kPlain ? GaussSolve(t, false) : way == Way::kFound ? GaussSolve(t) : GaussSolve(t, full);
+    });
+    for (int r = 1; r <= n; ++r) {
+        for (int c = 1; c <= n; ++c) o.matrix.push_back(EqMatrix[r][c].Bytes());
+        for (int j = 1; j <= 2; ++j) o.solution.push_back(t.Solution[r][j].Bytes());
+    }
+    return o;
+}
+
+// Systems whose values leave the Real48 range in each phase of the
+// elimination. The outcome is worked out by hand in each comment; the fast
+// way must also leave every table exactly as the plain loop does.
+TEST(GaussSolveSpeedPaths, ValuesLeavingTheRangeMatchThePlainLoop) {
+    const long double big = 3 * P2(125);  // 1.5 * 2^126: twice it is beyond the largest Real48
+    const System systems[] = {
+        // Step 1, row 2: column 2 becomes -1 and is stored, column 3 becomes
+        // -3 * 2^126 and raises; the right-hand sides are not reached.
+        {"a row update overflows halfway along the row",
+         {{1, 1, big}, {1, 0, -big}, {0, 1, 1}},
+         {{{1, 0}}, {{2, 0}}, {{3, 0}}},
+         "Floating point overflow"},
+        // Step 1, row 2: the row is fine, its right-hand side -3 * 2^126 is not.
+        {"a right-hand side update overflows", {{1, 0}, {1, 1}}, {{{big, 1}}, {{-big, 1}}}, "Floating point overflow"},
+        // Step 1, row 2: 0 - 2^-30 * 2^-100 in column 3 is below the smallest
+        // Real48 and stores as 0, right of the diagonal where it stays.
+        {"a row update falls below the smallest Real48",
+         {{1, 0, P2(-100)}, {P2(-30), 1, 0}, {0, 0, 1}},
+         {{{1, 1}}, {{1, 0}}, {{1, 2}}},
+         ""},
+        // 2^-128 / 4 stores as 0: row 2 keeps its other entries.
+        {"a multiplier falls below the smallest Real48",
+         {{4, 1}, {P2(-128), 1}},
+         {{{1, 1}}, {{2, 3}}},
+         ""},
+        // Row 1's sum is 0 + 2^27 * 2^100 = 2^127 at its first store, though
+        // the next term would bring it back to 0.
+        {"a running sum overflows and would come back",
+         {{1, P2(100), P2(100)}, {0, 1, 0}, {0, 0, 1}},
+         {{{0, 0}}, {{P2(27), 0}}, {{-P2(27), 0}}},
+         "Floating point overflow"},
+        // Rows 3, 2, 1 use only unknowns 4..6 and are summed together; row
+        // 1's first term, 3 * 2^126, raises after rows 3 and 2 are stored.
+        {"rows summed together, the last one overflows",
+         {{1, 0, 0, P2(126), 0, 0},
+          {0, 1, 0, 0, 0, 1},
+          {0, 0, 1, 1, 0, 0},
+          {0, 0, 0, 1, 0, 0},
+          {0, 0, 0, 0, 1, 0},
+          {0, 0, 0, 0, 0, 1}},
+         {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{3, 0}}, {{1, 0}}, {{3, 0}}},
+         "Floating point overflow"},
+        // Row 1's first term 2^-30 * 2^-100 stores as 0, so its sum is 2^-100
+        // and not 2^-100 + 2^-130 (which a Real48 could hold): x1 = -2^-100.
+        {"rows summed together, a sum falls below the smallest Real48",
+         {{1, 0, 0, P2(-100), P2(-100), 0},
+          {0, 1, 0, 0, 0, 1},
+          {0, 0, 1, 1, 0, 0},
+          {0, 0, 0, 1, 0, 0},
+          {0, 0, 0, 0, 1, 0},
+          {0, 0, 0, 0, 0, 1}},
+         {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{P2(-30), 0}}, {{1, 0}}, {{3, 0}}},
+         ""},
+        // The same sum in a row summed on its own (row 1 uses unknown 2).
+        {"a row's sum falls below the smallest Real48",
+         {{1, 1, P2(-100), P2(-100)}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+         {{{0, 0}}, {{0, 0}}, {{P2(-30), 0}}, {{1, 0}}},
+         ""},
+    };
+    auto t = std::make_unique<TrussData>();
+    for (const System& s : systems) {
+        const Outcome plain = Solve(*t, s, Way::kPlain);
+        EXPECT_EQ(plain.error, s.error) << s.what;
+        for (Way way : {Way::kFound, Way::kFullPattern}) {
+            const Outcome fast = Solve(*t, s, way);
+            EXPECT_EQ(fast.error, plain.error) << s.what;
+            EXPECT_EQ(fast.result.solved, plain.result.solved) << s.what;
+            EXPECT_EQ(fast.result.stop_column, plain.result.stop_column) << s.what;
+            EXPECT_EQ(fast.matrix, plain.matrix) << s.what;
+            EXPECT_EQ(fast.solution, plain.solution) << s.what;
+        }
+    }
+}
+
+// The hand-worked results of two of the systems above, so that the plain
+// loop itself is held to them.
+TEST(GaussSolveSpeedPaths, TinyValuesGiveTheWorkedResults) {
+    auto t = std::make_unique<TrussData>();
+    const System multiplier{"", {{4, 1}, {P2(-128), 1}}, {{{1, 1}}, {{2, 3}}}, ""};
+    Solve(*t, multiplier, Way::kFound);
+    EXPECT_EQ(static_cast<long double>(EqMatrix[2][1]), 0);
+    EXPECT_EQ(static_cast<long double>(t->Solution[2][1]), 2);
+    EXPECT_EQ(static_cast<long double>(t->Solution[1][1]), -0.25L);  // (1 - 2) / 4
+    EXPECT_EQ(static_cast<long double>(t->Solution[1][2]), -0.5L);   // (1 - 3) / 4
+
+    const System batch{"",
+                       {{1, 0, 0, P2(-100), P2(-100), 0},
+                        {0, 1, 0, 0, 0, 1},
+                        {0, 0, 1, 1, 0, 0},
+                        {0, 0, 0, 1, 0, 0},
+                        {0, 0, 0, 0, 1, 0},
+                        {0, 0, 0, 0, 0, 1}},
+                       {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{P2(-30), 0}}, {{1, 0}}, {{3, 0}}},
+                       ""};
+    Solve(*t, batch, Way::kFound);
+    EXPECT_EQ(static_cast<long double>(t->Solution[1][1]), -P2(-100));
+    EXPECT_EQ(static_cast<long double>(t->Solution[2][1]), 2);               // 5 - 3
+    EXPECT_EQ(static_cast<long double>(t->Solution[3][1]), 1 - P2(-30));
+}
+
+// The pivot test on the Real48 values next to 1e-9: a pivot 1e-9 of the
+// first or less stops the elimination at its column, a larger one does not.
+TEST(GaussSolveSpeedPaths, PivotTestAtTheThreshold) {
+    auto t = std::make_unique<TrussData>();
+    const long double near = RoundToReal48(1e-9L);
+    const long double unit = std::ldexp(1.0L, std::ilogb(near) - 39);
+    for (long double pivot : {near - unit, near, near + unit}) {
+        for (int column : {1, 2}) {  // the second pivot tested, or the last
+            System s{"threshold", {}, {{{1, 1}}, {{1, 1}}, {{1, 1}}}, ""};
+            s.rows = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+            s.rows[column][column] = pivot;
+            const bool stops = pivot <= 1e-9L;
+            for (Way way : {Way::kPlain, Way::kFound}) {
+                const Outcome o = Solve(*t, s, way);
+                EXPECT_EQ(o.result.solved, !stops) << static_cast<double>(pivot);
+                EXPECT_EQ(o.result.stop_column, stops ? column + 1 : 0) << static_cast<double>(pivot);
+            }
+        }
+    }
+}
+
+// Random systems whose entries span the whole Real48 range, so that values
+// leave it in every phase, in rows done alone and in batches.
+TEST(GaussSolveSpeedPaths, WideRangeRandomSystemsMatchThePlainLoop) {
+    std::mt19937_64 rng(99);
+    auto t = std::make_unique<TrussData>();
+    int overflows = 0, solved = 0;
+    for (int run = 0; run < 600; ++run) {
+        const int n = 2 + static_cast<int>(rng() % 20);
+        const int spread = run % 2 ? 126 : 70;
+        System s{"random", {}, {}, ""};
+        for (int r = 0; r < n; ++r) {
+            std::vector<long double> row(n, 0);
+            for (int c = 0; c < n; ++c) {
+                // Upper triangular half the time: nothing to eliminate, and
+                // rows that do not use each other's unknowns form batches.
+                if (run % 4 < 2 && c < r) continue;
+                if (rng() % 3 == 0 || c == r) row[c] = RandomReal48(rng, -spread, run % 3 ? spread / 2 : spread);
+            }
+            if (rng() % 2) row[r] = RandomReal48(rng, -2, 2);
+            s.rows.push_back(row);
+            s.rhs.push_back({{rng() % 3 ? RandomReal48(rng, -spread, spread) : 0.0,
+                              rng() % 3 ? RandomReal48(rng, -spread, spread) : 0.0}});
+        }
+        const Outcome plain = Solve(*t, s, Way::kPlain);
+        overflows += plain.error == "Floating point overflow";
+        solved += plain.error.empty() && plain.result.solved;
+        const Outcome fast = Solve(*t, s, Way::kFound);
+        ASSERT_EQ(fast.error, plain.error) << "run " << run;
+        ASSERT_EQ(fast.result.stop_column, plain.result.stop_column) << "run " << run;
+        ASSERT_EQ(fast.matrix, plain.matrix) << "run " << run;
+        ASSERT_EQ(fast.solution, plain.solution) << "run " << run;
+    }
+    EXPECT_GT(overflows, 20);
+    EXPECT_GT(solved, 20);
+}
+
+// ------------------------------------------------------------ SolveTruss
+
+struct TrussOutcome {
+    std::string error;
+    std::vector<std::array<std::uint8_t, 6>> values;
+};
+
+TrussOutcome SolveAndRecord(TrussData& t, bool fast) {
+    TrussOutcome o;
+    t.Delta = 0;
+    o.error = RunErrorText([&] { SolveTruss(t, fast); });
+    const int n = t.EqCount;
+    for (int r = 1; r <= n; ++r) {
+        for (int c = 1; c <= n; ++c) o.values.push_back(EqMatrix[r][c].Bytes());
+        for (int j = 1; j <= 2; ++j) o.values.push_back(t.Solution[r][j].Bytes());
+        o.values.push_back(t.BarLength[r].Bytes());
+    }
+    o.values.push_back(t.Delta.Bytes());
+    return o;
+}
+
+// A truss whose lengths, heights and loads span far more than the usual
+// sizes: cosines below the smallest Real48, bars of length 0, Delta out of
+// range, and the x87 and SSE quotients of the cosines side by side.
+void WideTruss(TrussData& t, std::mt19937_64& rng) {
+    auto real = [&](int lo, int hi) { return static_cast<long double>(std::fabs(RandomReal48(rng, lo, hi))); };
+    const int n = 1 + static_cast<int>(rng() % MaxPanels);
+    t.N = n;
+    t.EqCount = 4 * (n + 1);
+    const int kind = static_cast<int>(rng() % 4);
+    for (int i = 1; i <= n; ++i) {
+        t.a[i] = kind == 0 && rng() % 3 == 0 ? real(-127, -120) : real(-5, 5);
+        t.Diag[i] = rng() % 2 ? kSlash : kBackslash;
+    }
+    for (int j = 1; j <= n + 1; ++j) {
+        t.y[j] = kind == 1 && rng() % 4 == 0 ? 0 : real(-3, 3);
+        t.h[j] = kind == 0 ? real(2, 10) : real(-3, 5);
+    }
+    if (kind == 1) {  // a lower chord of length 0
+        const int i = 1 + static_cast<int>(rng() % n);
+        t.a[i] = 0;
+        t.y[i + 1] = t.y[i];
+    }
+    t.Np = 1 + static_cast<int>(rng() % MaxLoads);
+    for (int k = 1; k <= t.Np; ++k) {
+        t.LoadNode[k] = 1 + static_cast<int>(rng() % (2 * n + 2));
+        t.LoadForce[k] = kind == 2 ? real(100, 126) : real(-10, 10);
+        t.LoadAngle[k] = rng() % 2 ? -90 : static_cast<int>(rng() % 360) - 180;
+    }
+    t.SupportA = 1;
+    t.SupportB = n + 1;
+    t.SupportAngle = kind == 3 ? static_cast<int>(rng() % 360) - 180 : 90;
+}
+
+TEST(SolveTrussSpeedPaths, WideRangeTrussesMatchThePlainWay) {
+    std::mt19937_64 rng(7);
+    auto t = std::make_unique<TrussData>();
+    int overflows = 0, invalid = 0, solved = 0;
+    for (int run = 0; run < 400; ++run) {
+        WideTruss(*t, rng);
+        const TrussOutcome plain = SolveAndRecord(*t, false);
+        overflows += plain.error == "Floating point overflow";
+        invalid += plain.error == "Invalid floating point operation";
+        solved += plain.error.empty();
+        const TrussOutcome fast = SolveAndRecord(*t, true);
+        ASSERT_EQ(fast.error, plain.error) << "run " << run;
+        ASSERT_EQ(fast.values, plain.values) << "run " << run;
+    }
+    EXPECT_GT(overflows, 10);
+    EXPECT_GT(invalid, 10);
+    EXPECT_GT(solved, 100);
+}
+
+// A cosine of 2^-128 / 4 stores as 0, in the table and in the pattern the
+// elimination is given: the post's horizontal entries are 0 anyway, the
+// lower chord's vertical ones become 0 here.
+TEST(SolveTrussSpeedPaths, CosineBelowTheSmallestReal48IsZero) {
+    auto t = std::make_unique<TrussData>();
+    SetDefaultModel(*t);
+    t->N = 1;
+    t->EqCount = 8;
+    t->a[1] = static_cast<long double>(Real48::MinNormal());
+    t->y[1] = 0;
+    t->y[2] = 4;  // the lower chord is 4 high and 2^-128 wide
+    t->h[1] = t->h[2] = 3;
+    t->Np = 1;
+    t->LoadNode[1] = 2;
+    t->LoadForce[1] = 10;
+    t->LoadAngle[1] = -90;
+    t->SupportA = 1;
+    t->SupportB = 2;
+    t->SupportAngle = 0;
+    const TrussOutcome plain = SolveAndRecord(*t, false);
+    const TrussOutcome fast = SolveAndRecord(*t, true);
+    EXPECT_EQ(fast.error, plain.error);
+    EXPECT_EQ(fast.values, plain.values);
+    EXPECT_EQ(static_cast<long double>(t->BarLength[1]), 4);
+}
+
+// Below the full capacity only the EqCount x EqCount block is cleared and
+// filled; the rest of the table keeps what it held.
+TEST(SolveTrussSpeedPaths, OnlyTheSystemsBlockOfTheTableIsWritten) {
+    auto t = std::make_unique<TrussData>();
+    SetDefaultModel(*t);
+    t->EqCount = 4 * (t->N + 1);  // 44 of 68
+    for (bool fast : {false, true}) {
+        for (int r = 1; r <= MaxEq; ++r)
+            for (int c = 1; c <= MaxEq; ++c) EqMatrix[r][c] = 7;
+        for (int r = 1; r <= MaxEq; ++r) t->Solution[r][1] = t->Solution[r][2] = 7;
+        SolveTruss(*t, fast);
+        for (int r = 1; r <= MaxEq; ++r) {
+            for (int c = 1; c <= MaxEq; ++c) {
+                if (r > t->EqCount || c > t->EqCount) {
+                    ASSERT_EQ(static_cast<long double>(EqMatrix[r][c]), 7) << fast << " [" << r << "][" << c << "]";
+                }
+            }
+            if (r > t->EqCount) {
+                ASSERT_EQ(static_cast<long double>(t->Solution[r][1]), 7) << fast << " " << r;
+            }
+        }
+    }
+}
+
+// The cosines and sines kept between solves against those computed afresh
+// by the plain way: a long run of trusses whose loads take their angles from
+// a pool larger than what is kept, so that angles come back, collide and
+// are pushed out.
+TEST(SolveTrussSpeedPaths, KeptCosinesAndSinesAreThoseOfTheAngle) {
+    std::mt19937_64 rng(31);
+    std::vector<long double> pool;
+    for (int k = 0; k < 150; ++k) pool.push_back(static_cast<int>(rng() % 3600) / 10.0L - 180);
+    pool.push_back(-90);
+    pool.push_back(90);
+    auto t = std::make_unique<TrussData>();
+    SetDefaultModel(*t);
+    t->EqCount = 4 * (t->N + 1);
+    t->Np = MaxLoads;
+    for (int run = 0; run < 300; ++run) {
+        for (int k = 1; k <= t->Np; ++k) {
+            t->LoadNode[k] = 1 + static_cast<int>(rng() % 22);
+            t->LoadForce[k] = 1 + static_cast<int>(rng() % 20);
+            t->LoadAngle[k] = pool[rng() % pool.size()];
+        }
+        t->SupportAngle = pool[rng() % pool.size()];
+        const TrussOutcome fast = SolveAndRecord(*t, true);
+        const TrussOutcome plain = SolveAndRecord(*t, false);
+        ASSERT_EQ(fast.error, plain.error) << "run " << run;
+        ASSERT_EQ(fast.values, plain.values) << "run " << run;
+    }
+}
+
+}  // namespace
+}  // namespace gorva
