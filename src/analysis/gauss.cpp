@@ -316,8 +316,9 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
             mult[k] = store_rounding::StoreWouldChange(m) ? 0 : m;  // below the smallest Real48
         }
 
-        // While the entries stay below bound, no difference can reach the
-        // largest Real48 and only the smallest needs a look.
+        // Every entry is below bound, so with |m| <= 1 every new one is below
+        // 2.001 * bound (below): while that is under 2^126, no difference can
+        // reach the largest Real48 and only the smallest needs a look.
         const bool rows_in_range = bound < 0x1p125;
         for (int k = 0; k < nr; ++k) {
             const int r = rows[k];
@@ -334,8 +335,8 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
             }
             by_lead[(row_set[r] & below).First()].Add(r);
         }
-        // |x - m*p| <= |x| + |p| for |m| <= 1, and each rounding adds less
-        // than 2^-39 of it.
+        // |x - m*p| <= |x| + |p| for |m| <= 1, and the three roundings add
+        // less than 2^-38 of it; exchanges and zeros change no bound.
         bound *= 2.001;
     }
 
