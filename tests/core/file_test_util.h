@@ -114,13 +114,15 @@ inline std::vector<std::string> SplitLines(const std::string& text) {
 // Runs `f` and returns the text of the RunError it raises. A call that
 // raises nothing gives a text no error has, so that a comparison with the
 // expected error fails and says why.
+inline constexpr const char* kNothingRaised = "(nothing raised)";
+
 inline std::string RunErrorText(const std::function<void()>& f) {
     try {
         f();
     } catch (const RunError& e) {
         return e.what();
     }
-    return "(nothing raised)";
+    return kNothingRaised;
 }
 
 }  // namespace gorva::testing

@@ -21,19 +21,14 @@
 #include "analysis/store_rounding.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
+#include "file_test_util.h"
 #include "rtl/real48.h"
 
 namespace gorva {
 namespace {
 
-std::string RunErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.what();
-    }
-    return "";
-}
+using testing::kNothingRaised;
+using testing::RunErrorText;
 
 long double P2(int e) { return std::ldexp(1.0L, e); }
 
@@ -96,7 +91,7 @@ TEST(StoreRounding, StoreWouldChangeExactlyOutsideTheReal48Range) {
             const Real48 stored = c.value;
             if (static_cast<long double>(stored) != c.value) throw RunError("changed");
         });
-        EXPECT_EQ(!error.empty(), c.changes) << c.what;
+        EXPECT_EQ(error != kNothingRaised, c.changes) << c.what;
     }
 }
 
@@ -133,6 +128,7 @@ Outcome Solve(TrussData& t, const System& s, Way way) {
     o.error = RunErrorText([&] {
         o.result = way == Way::kPlain ? GaussSolve(t, false) : way == Way::kFound ? GaussSolve(t) : GaussSolve(t, full);
     });
+    if (o.error == kNothingRaised) o.error.clear();  // the tables write "" for none
     for (int r = 1; r <= n; ++r) {
         for (int c = 1; c <= n; ++c) o.matrix.push_back(EqMatrix[r][c].Bytes());
         for (int j = 1; j <= 2; ++j) o.solution.push_back(t.Solution[r][j].Bytes());
@@ -308,6 +304,7 @@ TrussOutcome SolveAndRecord(TrussData& t, bool fast) {
     TrussOutcome o;
     t.Delta = 0;
     o.error = RunErrorText([&] { SolveTruss(t, fast); });
+    if (o.error == kNothingRaised) o.error.clear();  // the tables write "" for none
     const int n = t.EqCount;
     for (int r = 1; r <= n; ++r) {
         for (int c = 1; c <= n; ++c) o.values.push_back(EqMatrix[r][c].Bytes());

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "file_test_util.h"
 #include "analysis/gauss.h"
 #include "analysis/solve.h"
 #include "model/truss_data.h"
@@ -36,14 +37,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace gorva {
 namespace {
 
-std::string RunErrorText(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const RunError& e) {
-        return e.what();
-    }
-    return "";
-}
+using testing::kNothingRaised;
+using testing::RunErrorText;
 
 double Sol(const TrussData& t, int k, int c) { return static_cast<double>(t.Solution[k][c]); }
 
@@ -546,7 +541,7 @@ TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
         const Real48 skipped_delta = t->Delta;
         t->Delta = 0;
         const std::string plain_error = RunErrorText([&] { SolveTruss(*t, false); });
-        failures += !plain_error.empty();
+        failures += plain_error != kNothingRaised;
         ASSERT_EQ(skipped_error, plain_error) << "run " << run;
         ASSERT_EQ(skipped_delta.Bytes(), t->Delta.Bytes()) << "run " << run;
         for (int r = 1; r <= t->EqCount; ++r) {
