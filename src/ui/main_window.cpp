@@ -243,6 +243,14 @@ void TForm1::BuildMenu() {
     Mizes1 = item(parab, "Mizes1", "Mizes", &TForm1::Mizes1Click);
 }
 
+QMenu* TForm1::ExtraMenu() {
+    if (!nextra) {
+        nextra = MainMenu1->addMenu(QStringLiteral("Дополнительно"));
+        nextra->setObjectName("nextra");
+    }
+    return nextra;
+}
+
 void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral(" Горва"));
     model_.DataFileName = kDefaultDataFileName;
@@ -583,6 +591,7 @@ void TForm1::DoFormPaint() {
 }
 
 void TForm1::FormPaint() { RunHandler([this] { DoFormPaint(); }); }
+void TForm1::SyncModelWithBoxes() { DoFormPaint(); }
 void TForm1::FormClick() { RunHandler([this] { DoFormPaint(); }); }
 void TForm1::RepaintRequested() { RunHandler([this] { DoFormPaint(); }, true); }
 

@@ -78,6 +78,14 @@ public:
     void ShowPanelRows();
     void ShowLoadRows();
 
+    // The menu «Дополнительно», after every item the user already knows. It
+    // is made when the first of its commands is added, so that an empty menu
+    // never shows.
+    QMenu* ExtraMenu();
+    // Brings the model up to date with the boxes, as a drawing does, before a
+    // command uses it; raises what the drawing raises.
+    void SyncModelWithBoxes();
+
     const ScreenLayout& Layout() const { return layout_; }
     TPaintBox* PaintBox() const { return Im2; }
     TrussData& Model() { return model_; }
@@ -171,6 +179,7 @@ public:
     QAction* Parabola1 = nullptr;
     QAction* Circle1 = nullptr;
     QAction* Mizes1 = nullptr;
+    QMenu* nextra = nullptr;  // «Дополнительно», see ExtraMenu()
 
     // Made at run time; index 0 is unused so that entry i is row i.
     std::vector<QLabel*> PanelLabels;
