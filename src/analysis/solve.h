@@ -24,8 +24,11 @@ namespace gorva {
 // the fast way to, bit for bit.
 void SolveTruss(TrussData& t, bool skip_zero_rows = true);
 
-// "нижний пояс панели 3", "стойка 2", "реакция Yb", ...: unknown k of a truss
-// of n panels in the words of the reports.
+// "нижний пояс панели 3", "стойка 2", "раскос панели 1", "Xa", ...: unknown
+// k of a truss of n panels in the words of the reports.
+std::string BarName(int k, int n);
+// The same as the singular-system message names it: "усилие: стойка 2",
+// "реакция Yb".
 std::string UnknownName(int k, int n);
 
 // The lower-chord node whose deflection is computed for n panels.

@@ -209,6 +209,16 @@ TEST(SolveTruss, SixteenPanelsFillTheCapacity) {
 
 // The unit load of column 2 sits at DeflNode: its reactions share it by the
 // lever rule, Yb = x(DeflNode) / span.
+// Unknowns of a two-panel truss in the order of the solver's numbering.
+TEST(SolveTruss, UnknownsAreNamedAsInTheReports) {
+    const char* const names[] = {"нижний пояс панели 1", "нижний пояс панели 2", "стойка 1", "стойка 2",
+                                 "стойка 3", "верхний пояс панели 1", "верхний пояс панели 2", "раскос панели 1",
+                                 "раскос панели 2", "Xa", "Ya", "Yb"};
+    for (int k = 1; k <= 12; ++k) EXPECT_EQ(BarName(k, 2), names[k - 1]) << k;
+    EXPECT_EQ(UnknownName(4, 2), "усилие: стойка 2");
+    EXPECT_EQ(UnknownName(12, 2), "реакция Yb");
+}
+
 TEST(SolveTruss, DeflectionNodeForOneToSixPanels) {
     const int expected[7] = {0, 2, 2, 2, 2, 2, 3};
     auto t = std::make_unique<TrussData>();
