@@ -204,7 +204,11 @@ std::string UnknownName(int k, int n) {
     return (bar ? "усилие: " : reaction ? "реакция " : "") + BarName(k, n);
 }
 
-void SolveTruss(TrussData& t, bool skip_zero_rows) {
+namespace {
+
+// Steps 1 to 4: the bars and support rods, then the cleared tables and the
+// columns of direction cosines.
+void FormSystem(TrussData& t, bool skip_zero_rows, EqPattern& pattern) {
     CheckNodes(t);
     const int N = t.N;
     const int n = t.EqCount;
@@ -232,11 +236,23 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
 
     // 3. Clear, and 4. Columns: the direction cosines, minus at Node1 and
     // plus at Node2. (n was checked against the capacity above.)
-    EqPattern pattern;
     if (skip_zero_rows)
         BuildColumnsFast(t, bars, n, pattern);
     else
         BuildColumnsPlain(t, bars, n);
+}
+
+}  // namespace
+
+void FormEquations(TrussData& t) {
+    EqPattern pattern;
+    FormSystem(t, true, pattern);
+}
+
+void SolveTruss(TrussData& t, bool skip_zero_rows) {
+    EqPattern pattern;
+    FormSystem(t, skip_zero_rows, pattern);
+    const int N = t.N;
 
     // 5. The user's loads (several loads at one node add up).
     // Most loads share their angle (-90): the cosine and sine of an angle

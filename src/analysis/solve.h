@@ -24,6 +24,13 @@ namespace gorva {
 // the fast way to, bit for bit.
 void SolveTruss(TrussData& t, bool skip_zero_rows = true);
 
+// Steps 1 to 4 of SolveTruss alone, for callers that eliminate the same
+// system for loads of their own: EqMatrix holds the joint equations and
+// BarLength the bar lengths, exactly as SolveTruss forms them, and the two
+// columns of Solution are cleared. Raises what SolveTruss raises before its
+// elimination.
+void FormEquations(TrussData& t);
+
 // "нижний пояс панели 3", "стойка 2", "раскос панели 1", "Xa", ...: unknown
 // k of a truss of n panels in the words of the reports.
 std::string BarName(int k, int n);
