@@ -59,4 +59,30 @@ inline std::unique_ptr<TrussData> SquarePanel() {
     return t;
 }
 
+// Six panels of 3 (span 18), posts 4 high on a level lower chord, every
+// diagonal '/', supports at the two ends with a vertical rod at B, and a
+// load of 10 down at mid-span (node 4). Its influence lines are the
+// textbook ones of a parallel-chord truss.
+inline std::unique_ptr<TrussData> ParallelChordTruss() {
+    auto t = std::make_unique<TrussData>();
+    t->N = 6;
+    t->EqCount = 28;
+    for (int i = 1; i <= 6; ++i) {
+        t->a[i] = 3;
+        t->Diag[i] = kSlash;
+    }
+    for (int j = 1; j <= 7; ++j) {
+        t->y[j] = 0;
+        t->h[j] = 4;
+    }
+    t->SupportA = 1;
+    t->SupportB = 7;
+    t->SupportAngle = 90;
+    t->Np = 1;
+    t->LoadNode[1] = 4;
+    t->LoadForce[1] = 10;
+    t->LoadAngle[1] = -90;
+    return t;
+}
+
 }  // namespace gorva::testing

@@ -1,0 +1,98 @@
+// Influence lines: the force in every bar, and the three reactions, as a
+// downward force of 1 travels along one chord from node to node; the areas of
+// their positive and negative parts; and the design forces of a bar under a
+// moving load.
+//
+// An ordinate is what SolveTruss gives for that single load at that node and
+// nothing else, bit for bit. The N+1 positions share one elimination of the
+// joint equations, done as GaussSolve does it for each of them. The model is
+// only read: the work is done in a scratch model and in tables of its own.
+// Between two nodes of the loaded chord a line is straight (loads reach the
+// truss at its nodes), over the nodes' horizontal positions.
+#pragma once
+
+#include "model/truss_data.h"
+#include "rtl/checked_array.h"
+#include "rtl/real48.h"
+
+namespace gorva {
+
+// Where the moving load rides: on the lower chord (nodes 1..N+1) or on the
+// upper one (nodes N+2..2N+2).
+enum class LoadedChord { kLower, kUpper };
+
+inline constexpr int kMaxChordNodes = MaxPanels + 1;
+
+using ChordRow = CheckedArray<Real48, 1, kMaxChordNodes>;
+
+struct InfluenceLines {
+    LoadedChord Chord = LoadedChord::kLower;
+    int N = 0;  // panels: N+1 positions of the load, 4N+4 unknowns
+
+    // Position j = 1..N+1, left to right: the chord's node there and its
+    // horizontal distance from post 1 (a(1) + ... + a(j-1), stored after
+    // every term as the picture's span is).
+    CheckedArray<int, 1, kMaxChordNodes> Node{};
+    ChordRow X;
+
+    // [k][j]: unknown k (the solver's numbering) under the unit load at
+    // position j.
+    CheckedArray<ChordRow, 1, MaxEq> Eta;
+    // Unknown k under the model's own loads, as the Solve command finds it.
+    CheckedArray<Real48, 1, MaxEq> Dead;
+    // The areas under the positive and under the negative part of line k
+    // (AreaNeg is 0 or below), a line that changes sign inside a panel split
+    // at its zero.
+    CheckedArray<double, 1, MaxEq> AreaPos{};
+    CheckedArray<double, 1, MaxEq> AreaNeg{};
+    // The position of the largest and of the smallest ordinate of line k,
+    // the leftmost one on a tie.
+    CheckedArray<int, 1, MaxEq> MaxAt{};
+    CheckedArray<int, 1, MaxEq> MinAt{};
+
+    int Positions() const { return N + 1; }
+    int Unknowns() const { return 4 * N + 4; }
+};
+
+// Fills `out` for the truss of `t` with the load on `chord`. `t` must be as
+// the Solve command takes it (EqCount = 4(N+1)); it is not changed. Raises
+// what the Solve command raises for that truss and its loads (a singular
+// system names the unknown that cannot be determined); `out` is then not
+// to be used.
+void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out);
+
+// The design forces of unknown k: for a uniformly distributed moving load q,
+// Dead + q * AreaPos and Dead + q * AreaNeg; for one moving force P,
+// Dead + P * (largest ordinate) and Dead + P * (smallest ordinate), with the
+// node where that ordinate stands.
+struct DesignForces {
+    double Dead = 0;
+    double QMax = 0, QMin = 0;
+    double PMax = 0, PMin = 0;
+    int PMaxNode = 0, PMinNode = 0;
+};
+DesignForces Design(const InfluenceLines& lines, int k, long double q, long double P);
+
+// A point where a line passes through 0: in panel `Panel` (between
+// positions Panel and Panel+1) at `Fraction` of its length from the left,
+// 0 when it is the node itself.
+struct ZeroCrossing {
+    int Panel = 0;
+    long double Fraction = 0;
+};
+// The points, left to right, where line k changes sign: inside a panel
+// whose ends have opposite signs, at the exact zero of the straight line
+// between them; at a node that is 0 between neighbours of opposite signs.
+// Ordinates up to ZeroLevel count as 0 here, so that a line that is 0 over a
+// stretch does not cross at every node of it. Returns how many.
+int ZeroCrossings(const InfluenceLines& lines, int k, ZeroCrossing (&at)[kMaxChordNodes]);
+
+// The magnitude up to which an ordinate of line k is a zero left over by
+// rounding: 1e-9 of the line's largest magnitude, and of the unit load when
+// the line is smaller still.
+long double ZeroLevel(const InfluenceLines& lines, int k);
+
+// "lower" or "upper", as the batch command and its files name the chord.
+const char* ChordKey(LoadedChord chord);
+
+}  // namespace gorva
