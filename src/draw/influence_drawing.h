@@ -1,0 +1,49 @@
+// The picture of the influence lines window: the truss as the main window
+// draws it with one bar (or support) picked out, and under it the influence
+// line of that bar on the truss's own horizontal scale, node under node.
+//
+// The line is drawn from the stored ordinates only, so picking another bar
+// redraws without solving anything.
+#pragma once
+
+#include <string>
+
+#include "analysis/influence.h"
+#include "draw/canvas.h"
+#include "draw/truss_drawing.h"
+#include "model/truss_data.h"
+
+namespace gorva {
+
+inline constexpr Color kHighlight{0, 0, 255};        // the picked bar
+inline constexpr Color kPositiveShade{150, 180, 255};  // where the line is above 0
+inline constexpr Color kNegativeShade{255, 160, 160};  // where it is below
+inline constexpr Color kCrossingMark{200, 0, 0};     // where it passes through 0
+
+// Height of the band of the influence line under the truss picture.
+inline constexpr int kInfluencePlotHeight = 250;
+
+// The screen line of bar k (1..4N+1, the solver's numbering) from node to
+// node; false for an unknown that is not a bar.
+bool BarLine(const TrussData& t, const ScreenLayout& layout, int k, ScreenLine& line);
+
+// The bar whose line passes within a few pixels of (x, y), the nearest one
+// (the first in the numbering on a tie); 0 when there is none.
+int BarAt(const TrussData& t, const ScreenLayout& layout, int x, int y);
+
+// Draws unknown k over the finished truss picture: a bar as a broad line, Xa
+// and Ya as the two rods of support A, Yb as the rod of support B.
+void DrawHighlight(Canvas& c, const TrussData& t, const ScreenLayout& layout, int k);
+
+// The zero line, the shaded positive and negative parts, the line itself,
+// the ordinate at every node (4 decimals, `decimal_point` between the whole
+// and the fractional digits), the zero crossings and the two areas, in the
+// band of the surface from y = top to y = top + height, `width` wide. Node j
+// of the chord stands at x = layout.PostX[j].
+void DrawInfluenceLine(Canvas& c, const InfluenceLines& lines, int k, const ScreenLayout& layout, int top,
+                       int width, int height, const std::string& decimal_point = ".");
+
+// The text of an ordinate or an area as the window shows it: 4 decimals.
+std::string InfluenceNumber(long double x, const std::string& decimal_point = ".");
+
+}  // namespace gorva
