@@ -1,0 +1,76 @@
+#include "files/influence_table.h"
+
+#include <charconv>
+
+#include "analysis/solve.h"
+#include "draw/influence_drawing.h"
+#include "rtl/textfile.h"
+
+namespace gorva {
+
+std::string ShortestText(double x) {
+    char buf[32];
+    const auto result = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, result.ptr);
+}
+
+std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, long double q,
+                                                          long double P, const std::string& decimal_point) {
+    std::vector<std::vector<std::string>> cells;
+    cells.push_back({"Стержень", "S пост.", "max η", "узел", "min η", "узел", "Ω⁺", "Ω⁻", "S max (q)",
+                     "S min (q)", "S max (P)", "S min (P)"});
+    auto number = [&](long double x) { return InfluenceNumber(x, decimal_point); };
+    for (int k = 1; k <= lines.Unknowns(); ++k) {
+        const DesignForces d = Design(lines, k, q, P);
+        cells.push_back({BarName(k, lines.N), number(d.Dead), number(lines.Eta[k][lines.MaxAt[k]]),
+                         std::to_string(d.PMaxNode), number(lines.Eta[k][lines.MinAt[k]]),
+                         std::to_string(d.PMinNode), number(lines.AreaPos[k]), number(lines.AreaNeg[k]),
+                         number(d.QMax), number(d.QMin), number(d.PMax), number(d.PMin)});
+    }
+    return cells;
+}
+
+std::string TabSeparated(const std::vector<std::vector<std::string>>& cells) {
+    std::string text;
+    for (const auto& row : cells) {
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            if (c > 0) text += '\t';
+            text += row[c];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double P) {
+    std::string csv =
+        "k,bar,dead,eta_max,eta_max_node,eta_min,eta_min_node,area_pos,area_neg,q_max,q_min,P_max,P_min\r\n";
+    for (int k = 1; k <= lines.Unknowns(); ++k) {
+        const DesignForces d = Design(lines, k, q, P);
+        const double fields[] = {d.Dead,
+                                 lines.Eta[k][lines.MaxAt[k]].ToDouble(),
+                                 static_cast<double>(d.PMaxNode),
+                                 lines.Eta[k][lines.MinAt[k]].ToDouble(),
+                                 static_cast<double>(d.PMinNode),
+                                 lines.AreaPos[k],
+                                 lines.AreaNeg[k],
+                                 d.QMax,
+                                 d.QMin,
+                                 d.PMax,
+                                 d.PMin};
+        csv += std::to_string(k) + "," + BarName(k, lines.N);
+        for (double f : fields) csv += "," + ShortestText(f);
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+void WriteInfluenceCsv(const std::string& path, const InfluenceLines& lines, long double q, long double P) {
+    const std::string bytes = InfluenceCsv(lines, q, P);
+    TextFile f;
+    f.Rewrite(path);
+    f.WriteRaw(bytes);
+    f.Close();
+}
+
+}  // namespace gorva

@@ -1,0 +1,40 @@
+// The table of the influence lines: for every bar and reaction the dead
+// force, the extreme ordinates and where they stand, the two areas and the
+// design forces under a moving distributed load q and a moving force P.
+//
+// Two forms: the cells as the window shows them (and puts on the clipboard
+// as tab-separated text, for a spreadsheet), and "Influence.csv", a file for
+// programs: UTF-8, commas, a header row and every number in full.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/influence.h"
+
+namespace gorva {
+
+inline constexpr const char* kInfluenceCsvName = "Influence.csv";
+
+// The header row and then one row per unknown, in the solver's order (the
+// bars, then Xa, Ya, Yb), numbers with 4 decimals and `decimal_point`.
+std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, long double q,
+                                                          long double P, const std::string& decimal_point);
+
+// The cells as tab-separated lines, each ended by a line feed.
+std::string TabSeparated(const std::vector<std::vector<std::string>>& cells);
+
+// The bytes of "Influence.csv": the header
+// k,bar,dead,eta_max,eta_max_node,eta_min,eta_min_node,area_pos,area_neg,q_max,q_min,P_max,P_min
+// and a row per unknown, lines ended by CR LF; each number is the shortest
+// text that reads back as the very same double.
+std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double P);
+
+// Writes InfluenceCsv to `path`, replacing a file of that name; a failure
+// raises the run time's I/O error.
+void WriteInfluenceCsv(const std::string& path, const InfluenceLines& lines, long double q, long double P);
+
+// The shortest text that reads back as exactly x ("3", "0.1", "-2.5e-20").
+std::string ShortestText(double x);
+
+}  // namespace gorva
