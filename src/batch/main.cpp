@@ -3,11 +3,13 @@
 //
 //   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] FILE...
 //   gorva-batch --default [--out DIR] [--json] [--save FILE]
+//   ... [--influence lower|upper [--live Q] [--force P]]
 //
 // Each FILE is read as Open reads it, put into the state the next drawing of
 // the main window would give it, solved, and reported to "Gorva.tex" and
 // "Gorva.txt" (in DIR, or with several files in DIR/<file name without
-// extension>/). Exit status: 0 when every file succeeded, 1 when any failed,
+// extension>/); with --influence also the influence lines as "Influence.csv"
+// and, with --json, as an object of the file's line. Exit status: 0 when every file succeeded, 1 when any failed,
 // 2 on wrong usage.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/influence_output.h"
 #include "files/data_file.h"
 #include "files/solve_pipeline.h"
 #include "model/truss_data.h"
@@ -52,6 +55,9 @@ struct Options {
     bool picture = false;
     bool use_default = false;
     std::vector<std::string> files;
+    std::string influence;  // "lower" or "upper"; empty: no influence lines
+    double live = 1;        // q, the moving distributed load
+    double force = 1;       // P, the moving force
 };
 
 // Output folders for several files: one per file, named after it, with a
@@ -142,6 +148,14 @@ void Process(const Input& in, const Options& o, TrussData& t) {
     gorva::RunSolveCommand(t, in.dir);
 }
 
+// With --influence, the influence lines of the truss just solved go beside
+// its reports; their JSON object is returned (null without --influence).
+Json Influence(const Input& in, const Options& o, const TrussData& t) {
+    if (o.influence.empty()) return nullptr;
+    const auto chord = o.influence == "upper" ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
+    return gorva::WriteInfluence(t, chord, o.live, o.force, in.dir);
+}
+
 int Run(const Options& o) {
 #ifndef GORVA_HAVE_PICTURE
     if (o.picture) {
@@ -156,11 +170,16 @@ int Run(const Options& o) {
         const std::string label = in.file ? *in.file : "--default";
         try {
             Process(in, o, *t);
-            if (o.json)
-                std::cout << Dump(ResultJson(file, *t)) << '\n';
-            else
-                std::cout << label << ": Gorva.tex, Gorva.txt" << (o.picture ? ", Truss.jpg" : "") << " -> "
+            const Json influence = Influence(in, o, *t);
+            if (o.json) {
+                Json line = ResultJson(file, *t);
+                if (!o.influence.empty()) line["influence"] = influence;
+                std::cout << Dump(line) << '\n';
+            } else {
+                std::cout << label << ": Gorva.tex, Gorva.txt" << (o.picture ? ", Truss.jpg" : "")
+                          << (o.influence.empty() ? "" : ", Influence.csv") << " -> "
                           << (in.dir.empty() ? "." : in.dir) << '\n';
+            }
         } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
             any_failed = true;
             std::cerr << kProgram << ": " << label << ": " << e.what() << '\n';
@@ -189,6 +208,18 @@ int main(int argc, char** argv) {
     app.add_option("--save", o.save, "записать модель в файл фермы (только для одного файла)")
         ->option_text("FILE");
     app.add_flag("--picture", o.picture, "записать и рисунок фермы Truss.jpg");
+    CLI::Option* influence =
+        app.add_option("--influence", o.influence,
+                       "линии влияния при езде понизу (lower) или поверху (upper): Influence.csv рядом с "
+                       "отчётами, с --json ещё и в строке JSON")
+            ->check(CLI::IsMember({"lower", "upper"}))
+            ->option_text("lower|upper");
+    app.add_option("--live", o.live, "равномерно распределённая подвижная нагрузка q (по умолчанию 1)")
+        ->option_text("Q")
+        ->needs(influence);
+    app.add_option("--force", o.force, "подвижная сосредоточенная сила P (по умолчанию 1)")
+        ->option_text("P")
+        ->needs(influence);
     CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
     CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
     def->excludes(files);

@@ -18,9 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/influence.h"
 #include "analysis/solve.h"
 #include "file_test_util.h"
 #include "files/data_file.h"
+#include "files/influence_table.h"
 #include "files/text_report.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
@@ -229,6 +231,89 @@ TEST(BatchCommand, SeveralFilesGetAFolderEachAndAFailureStopsNoOther) {
     EXPECT_TRUE(std::filesystem::exists(dir / "out/t-2/Gorva.txt"));
     EXPECT_TRUE(std::filesystem::exists(dir / "out/t-2/Gorva.tex"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out/bad"));
+}
+
+// --influence: "Influence.csv" beside the reports and the lines in the JSON
+// line, every number as the core computes it. The start-up truss has ten
+// panels of 3 on supports 1 and 11 with a vertical rod at B, so the
+// reactions' lines are 1 - x/30 and x/30, each of area 15.
+TEST(BatchCommand, InfluenceWritesTheCsvAndTheLinesOfTheJson) {
+    ScratchDir dir;
+    const BatchRun r =
+        RunBatch(dir, {"--default", "--json", "--influence", "upper", "--live", "2", "--force", "3", "--out", "r"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"Gorva.tex", "Gorva.txt", "Influence.csv"})
+        EXPECT_TRUE(std::filesystem::exists(dir / (std::string("r/") + name))) << name << " beside the reports";
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_TRUE(lines[0].contains("influence"));
+    const json& inf = lines[0]["influence"];
+
+    std::vector<std::string> keys;
+    for (const auto& item : inf.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"chord", "nodes", "x", "ordinates", "areas", "design"}));
+    EXPECT_EQ(inf["chord"], "upper");
+    for (int p = 0; p <= 10; ++p) {
+        EXPECT_EQ(inf["nodes"][p], 12 + p);
+        EXPECT_EQ(inf["x"][p], 3.0 * p);
+        const double x = 3.0 * p;
+        EXPECT_NEAR(inf["ordinates"]["Ya"][p].get<double>(), 1 - x / 30, 1e-9);
+        EXPECT_NEAR(inf["ordinates"]["Yb"][p].get<double>(), x / 30, 1e-9);
+    }
+    EXPECT_NEAR(inf["areas"]["Ya"][0].get<double>(), 15, 1e-9);
+    EXPECT_NEAR(inf["areas"]["Yb"][0].get<double>(), 15, 1e-9);
+    EXPECT_EQ(inf["design"]["q"], 2.0);
+    EXPECT_EQ(inf["design"]["P"], 3.0);
+    EXPECT_EQ(inf["design"]["Yb"]["P_max_node"], 22);
+
+    auto t = StartUpModel();
+    auto expected = std::make_unique<InfluenceLines>();
+    ComputeInfluence(*t, LoadedChord::kUpper, *expected);
+    const int n = 10;
+    const std::vector<std::pair<const char*, int>> groups = {
+        {"lower", 1}, {"posts", n + 1}, {"upper", 2 * n + 2}, {"diagonals", 3 * n + 2}};
+    auto check = [&](const json& ordinates, const json& areas, const json& design, int k) {
+        ASSERT_EQ(ordinates.size(), 11u) << BarName(k, n);
+        for (int p = 1; p <= 11; ++p) EXPECT_EQ(ordinates[p - 1].get<double>(), expected->Eta[k][p].ToDouble());
+        EXPECT_EQ(areas, json::array({expected->AreaPos[k], expected->AreaNeg[k]})) << BarName(k, n);
+        const DesignForces d = Design(*expected, k, 2, 3);
+        EXPECT_EQ(design, json({{"dead", d.Dead}, {"q_max", d.QMax}, {"q_min", d.QMin}, {"P_max", d.PMax},
+                                {"P_max_node", d.PMaxNode}, {"P_min", d.PMin}, {"P_min_node", d.PMinNode}}))
+            << BarName(k, n);
+    };
+    for (const auto& [name, first] : groups) {
+        const std::size_t count = std::string(name) == "posts" ? n + 1 : n;
+        ASSERT_EQ(inf["ordinates"][name].size(), count) << name;
+        for (std::size_t i = 0; i < count; ++i) {
+            const int k = first + static_cast<int>(i);
+            check(inf["ordinates"][name][i], inf["areas"][name][i], inf["design"][name][i], k);
+        }
+    }
+    const std::pair<const char*, int> reactions[] = {{"Xa", 4 * n + 2}, {"Ya", 4 * n + 3}, {"Yb", 4 * n + 4}};
+    for (const auto& [name, k] : reactions) check(inf["ordinates"][name], inf["areas"][name], inf["design"][name], k);
+    EXPECT_EQ(ReadAll(dir / "r/Influence.csv"), InfluenceCsv(*expected, 2, 3));
+}
+
+TEST(BatchCommand, InfluenceOptionsAreCheckedBeforeAnythingIsWritten) {
+    ScratchDir dir;
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--default", "--influence", "middle"},
+        {"--default", "--live", "2"},
+        {"--default", "--force", "2"},
+        {"--default", "--influence", "lower", "--live", "much"},
+    };
+    for (const auto& args : wrong) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const BatchRun r = RunBatch(dir, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find("--influence"), std::string::npos) << "the help lists the options: " << r.err;
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << "nothing was written";
+    // Without --json, the line names the file too.
+    const BatchRun r = RunBatch(dir, {"--default", "--influence", "lower"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "--default: Gorva.tex, Gorva.txt, Influence.csv -> .\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Gorva.tex", "Gorva.txt", "Influence.csv"}));
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "batch/influence_output.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "files/influence_table.h"
+
+namespace gorva {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The bar groups as "forces" has them, then the reactions one by one: each
+// entry made by `of(k)` for unknown k.
+Json ByGroup(const InfluenceLines& lines, const std::function<Json(int)>& of) {
+    const int n = lines.N;
+    auto group = [&](int first, int count) {
+        Json a = Json::array();
+        for (int k = first; k < first + count; ++k) a.push_back(of(k));
+        return a;
+    };
+    Json j = Json::object();
+    j["lower"] = group(1, n);
+    j["posts"] = group(n + 1, n + 1);
+    j["upper"] = group(2 * n + 2, n);
+    j["diagonals"] = group(3 * n + 2, n);
+    j["Xa"] = of(4 * n + 2);
+    j["Ya"] = of(4 * n + 3);
+    j["Yb"] = of(4 * n + 4);
+    return j;
+}
+
+}  // namespace
+
+Json InfluenceJson(const InfluenceLines& lines, double q, double P) {
+    Json j = Json::object();
+    j["chord"] = ChordKey(lines.Chord);
+    Json nodes = Json::array(), x = Json::array();
+    for (int p = 1; p <= lines.Positions(); ++p) {
+        nodes.push_back(lines.Node[p]);
+        x.push_back(lines.X[p].ToDouble());
+    }
+    j["nodes"] = nodes;
+    j["x"] = x;
+    j["ordinates"] = ByGroup(lines, [&](int k) {
+        Json line = Json::array();
+        for (int p = 1; p <= lines.Positions(); ++p) line.push_back(lines.Eta[k][p].ToDouble());
+        return line;
+    });
+    j["areas"] = ByGroup(lines, [&](int k) { return Json::array({lines.AreaPos[k], lines.AreaNeg[k]}); });
+    Json design = ByGroup(lines, [&](int k) {
+        const DesignForces d = Design(lines, k, q, P);
+        Json f = Json::object();
+        f["dead"] = d.Dead;
+        f["q_max"] = d.QMax;
+        f["q_min"] = d.QMin;
+        f["P_max"] = d.PMax;
+        f["P_max_node"] = d.PMaxNode;
+        f["P_min"] = d.PMin;
+        f["P_min_node"] = d.PMinNode;
+        return f;
+    });
+    Json head = Json::object();
+    head["q"] = q;
+    head["P"] = P;
+    head.update(design);
+    j["design"] = head;
+    return j;
+}
+
+Json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P, const std::string& dir) {
+    auto lines = std::make_unique<InfluenceLines>();
+    ComputeInfluence(t, chord, *lines);
+    WriteInfluenceCsv((std::filesystem::path(dir) / kInfluenceCsvName).string(), *lines, q, P);
+    return InfluenceJson(*lines, q, P);
+}
+
+}  // namespace gorva
