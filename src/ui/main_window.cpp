@@ -27,6 +27,7 @@
 #include "rtl/numtext.h"
 #include "ui/about_box.h"
 #include "ui/error_report.h"
+#include "ui/influence_window.h"
 #include "ui/paint_box.h"
 #include "ui/qt_canvas.h"
 #include "ui/results_window.h"
@@ -241,6 +242,7 @@ void TForm1::BuildMenu() {
     Parabola1 = item(parab, "Parabola1", "Parabola", &TForm1::Parabola1Click);
     Circle1 = item(parab, "Circle1", "Circle", &TForm1::Circle1Click);
     Mizes1 = item(parab, "Mizes1", "Mizes", &TForm1::Mizes1Click);
+    AddInfluenceCommand(*this);
 }
 
 QMenu* TForm1::ExtraMenu() {

@@ -159,7 +159,8 @@ void MainWindowTest::menuBarInOrder() {
     QVERIFY(bar);
     QStringList top;
     for (QAction* a : bar->actions()) top << a->text();
-    QCOMPARE(top, (QStringList{"File", "Solve", "Help", "Symmetric", "Shape"}));
+    // The added commands come after everything the user knows.
+    QCOMPARE(top, (QStringList{"File", "Solve", "Help", "Symmetric", "Shape", "Дополнительно"}));
     auto* file = f.form->findChild<QMenu*>("nfile");
     auto* shape = f.form->findChild<QMenu*>("parab");
     QVERIFY(file && shape);
