@@ -127,21 +127,28 @@ protected:
 
 constexpr double kHand = 1e-9;
 
-TEST_F(ParallelChordTruss, LowerChordOppositeItsMomentPointIsATriangle) {
-    // Lower chord of panel 3: moment point above post 4, at a = b = 9, so
-    // the peak is a b / (L h) = 81 / 72 = 1.125 there, and the line is
-    // x / 8 to its left and (18 - x) / 8 to its right. It never goes below
-    // 0: the area is the triangle's, 18 * 1.125 / 2.
+TEST_F(ParallelChordTruss, LowerChordsOppositeTheirMomentPointsAreTriangles) {
+    // Lower chord of panel i: moment point above post i+1, at a = x[i+1]
+    // from A and b = 18 - a from B, so the line is a triangle with its peak
+    // a b / (L h) there: x b / 72 to its left, a (18 - x) / 72 to its right.
+    // It never goes below 0, and its area is 18 * peak / 2. (Panel 6's
+    // moment point is over B: that chord carries nothing.)
     for (LoadedChord chord : kChords) {
         ComputeInfluence(*t, chord, *lines);
-        for (int j = 1; j <= 7; ++j) {
-            const double expected = X(j) <= 9 ? X(j) / 8 : (18 - X(j)) / 8;
-            EXPECT_NEAR(lines->Eta[3][j].ToDouble(), expected, kHand) << ChordKey(chord) << ", node " << j;
-            EXPECT_DOUBLE_EQ(lines->X[j].ToDouble(), X(j));
+        for (int i = 1; i <= 6; ++i) {
+            const double a = X(i + 1), b = 18 - a, peak = a * b / 72;
+            for (int j = 1; j <= 7; ++j) {
+                const double expected = X(j) <= a ? X(j) * b / 72 : a * (18 - X(j)) / 72;
+                EXPECT_NEAR(lines->Eta[i][j].ToDouble(), expected, kHand)
+                    << ChordKey(chord) << ", panel " << i << ", node " << j;
+            }
+            if (i < 6) {
+                EXPECT_EQ(lines->MaxAt[i], i + 1) << "panel " << i;
+            }
+            EXPECT_NEAR(lines->AreaPos[i], 9 * peak, kHand) << "panel " << i;
+            EXPECT_NEAR(lines->AreaNeg[i], 0, kHand) << "panel " << i;
         }
-        EXPECT_EQ(lines->MaxAt[3], 4);
-        EXPECT_NEAR(lines->AreaPos[3], 10.125, kHand);
-        EXPECT_NEAR(lines->AreaNeg[3], 0, kHand);
+        for (int j = 1; j <= 7; ++j) EXPECT_DOUBLE_EQ(lines->X[j].ToDouble(), X(j));
     }
 }
 
