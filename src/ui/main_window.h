@@ -83,7 +83,8 @@ public:
     // never shows.
     QMenu* ExtraMenu();
     // Brings the model up to date with the boxes, as a drawing does, before a
-    // command uses it; raises what the drawing raises.
+    // command uses it; raises what the drawing raises. When no box changed
+    // since the model last took them in, it does nothing.
     void SyncModelWithBoxes();
 
     const ScreenLayout& Layout() const { return layout_; }
@@ -116,8 +117,14 @@ private:
     void SpinEditNpChange();
     void SpinEditAChange();
     void SpinEditBChange();
-    void SupportBoxChange(TSpinEdit* box);
+    void SupportBoxChange(TSpinEdit* box, int& chosen);
+    void SupportsFollowN();
     void Edit1Change();
+    // A box of the window: its name in messages, and the focus events that
+    // select a text the program set and finish a number left half typed.
+    void WatchBox(QLineEdit* box, const QString& field);
+    void BoxLeft(QLineEdit* box);
+    bool StillTyping(QLineEdit* box) const;
 
     // Runs one handler: errors of nested handlers travel to the handler
     // that set their box, and on to the outermost one, which reports them.
@@ -144,6 +151,13 @@ private:
     bool quiet_repaint_ = false;      // the last drawing failed and was reported
     bool repaint_posted_ = false;
     bool centred_ = false;
+    bool boxes_changed_ = false;      // a box changed since the model took them in
+    QLineEdit* leaving_ = nullptr;    // the box whose half-typed number is being finished
+    // The nodes of the supports as last put in their boxes (by the user, a
+    // file or a command), which the boxes show as far as the truss reaches.
+    int chosen_a_ = 1;
+    int chosen_b_ = 1;
+    bool following_n_ = false;        // the support boxes are being set for a new N
 
 public:
     // The controls, named as the user's documentation names them.
