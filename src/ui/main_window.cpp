@@ -16,9 +16,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 
 #include "draw/jpeg_writer.h"
@@ -219,6 +221,7 @@ std::optional<QString> ChosenFile(QFileDialog& dialog, const char* filter) {
 
 TForm1::TForm1(TrussData& model, QWidget* parent) : QMainWindow(parent), model_(model) {
     setFont(WindowFont());
+    setAcceptDrops(true);  // a data file dropped anywhere on the window
     BuildDesignedControls();
     BuildMenu();
     RunHandler([this] { FormCreate(); });
@@ -537,6 +540,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::WatchBox(QLineEdit* box, const QString& field) {
     box->setProperty(kFieldProperty, field);
     box->installEventFilter(this);
+    // A file dropped on a box opens the file; its name is no input.
+    box->setAcceptDrops(false);
     // A text the user edits is the user's own: the focus no longer selects it.
     connect(box, &QLineEdit::textEdited, this, [box] { box->setProperty(kProgramSetProperty, false); });
 }
@@ -564,6 +569,21 @@ void TForm1::BoxLeft(QLineEdit* box) {
     leaving_ = box;
     RunHandler([this, handler] { (this->*handler)(); });
     leaving_ = nullptr;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the source is not kept waiting
+    // while a message about a bad file is open.
+    const QString path = urls.first().toLocalFile();
+    QMetaObject::invokeMethod(this, [this, path] { OpenDataFile(path); }, Qt::QueuedConnection);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -835,9 +855,15 @@ void TForm1::Open1Click() { RunHandler([this] { DoOpen1Click(); }); }
 void TForm1::DoOpen1Click() {
     const std::optional<QString> chosen = OpenDialog ? OpenDialog() : DefaultOpenDialog();
     if (!chosen) return;
+    DoOpenFile(*chosen);
+}
+
+void TForm1::OpenDataFile(const QString& path) { RunHandler([this, path] { DoOpenFile(path); }); }
+
+void TForm1::DoOpenFile(const QString& path) {
     // The reader takes the file whole or not at all: on a failure the model
     // and DataFileName stay as they were.
-    OpenTrussFile(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()));
+    OpenTrussFile(model_, LocalFileName(QFileInfo(path).absoluteFilePath()));
     ModelToControls();
     DoFormPaint();
     setWindowTitle(DisplayFileName(model_.DataFileName));

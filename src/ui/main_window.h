@@ -67,6 +67,9 @@ public:
     void Circle1Click();
     void Mizes1Click();
     void Im2MouseDown(Qt::MouseButton button, int x, int y);
+    // Opens a data file as Open does once its dialog has named the file: the
+    // file given on the command line, or dropped on the window.
+    void OpenDataFile(const QString& path);
     // The window's repaint request: a drawing whose failure is reported once,
     // not again at every repaint until the user changes something.
     void RepaintRequested();
@@ -99,6 +102,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildDesignedControls();
@@ -108,6 +113,7 @@ private:
     void DoFormPaint();
     void DoIm2MouseDown(int x, int y);
     void DoOpen1Click();
+    void DoOpenFile(const QString& path);
     void DoClose1Click();
     void DoShape(const std::function<void()>& change);
     long double AskRise();

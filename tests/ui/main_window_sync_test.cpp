@@ -1,8 +1,12 @@
 // The main window's commands act on the truss the boxes show, also when a box
-// changed since the last drawing; the screen shows only the fresh picture.
+// changed since the last drawing; the screen shows only the fresh picture; a
+// data file opens from the command line or dropped on the window.
 #include <cmath>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include "ui/paint_box.h"
 #include "ui_fixture.h"
@@ -85,6 +89,16 @@ void CompareTextOnly(const QString& path) {
     }
 }
 
+const QByteArray kOnePanelFile = "1\r\n1\r\nLengths\r\n     4.0000\r\n\\\r\nHeights\r\n     2.0000     0.0000\r\n"
+                                 "     3.0000     0.5000\r\nLoads\r\n        3   -90.0000    10.0000\r\nSupports\r\n"
+                                 "      1      2  90.00\r\n";
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
 }  // namespace
 
 class MainWindowSyncTest : public QObject {
@@ -96,6 +110,8 @@ private slots:
     void nothingChangedMeansNoDrawing();
     void filesOfSixteenPanelsHoldOnlyText();
     void screenShowsOnlyTheFreshPicture();
+    void fileNamedAtStartOpens();
+    void droppedFileOpens();
 };
 
 void MainWindowSyncTest::commandsUseTheTrussShown_data() {
@@ -203,6 +219,56 @@ void MainWindowSyncTest::screenShowsOnlyTheFreshPicture() {
     f.form->FormClick();
     QVERIFY(f.form->PaintBox()->Surface() == fresh);
     QVERIFY(f.errors.isEmpty());
+}
+
+// `gorva FILE` opens the file as Open does: a bad file is one message and the
+// start-up truss stays.
+void MainWindowSyncTest::fileNamedAtStartOpens() {
+    WindowFixture f;
+    const QString bad = f.Path("bad.txt");
+    WriteFile(bad, "abc\r\n");
+    f.form->OpenDataFile(bad);
+    QCOMPARE(f.errors.size(), 1);
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(f.Spin("SpinEditN")->text(), QString("10"));
+    QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
+
+    const QString good = f.Path("one.txt");
+    WriteFile(good, kOnePanelFile);
+    f.errors.clear();
+    f.form->OpenDataFile(good);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    QCOMPARE(f.form->windowTitle(), good);
+    QCOMPARE(f.model->DataFileName, QFile::encodeName(good).toStdString());
+    QCOMPARE(f.Spin("SpinEditN")->text(), QString("1"));
+    QCOMPARE(f.Box("LengthEdits1")->text(), QString("4"));
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    QCOMPARE(f.model->LoadNode[1], 3);
+}
+
+void MainWindowSyncTest::droppedFileOpens() {
+    WindowFixture f;
+    const QString good = f.Path("one.txt");
+    WriteFile(good, kOnePanelFile);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(good)});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.form.get(), &drop);
+    QTRY_COMPARE(f.form->windowTitle(), good);
+    QCOMPARE(f.model->N, 1);
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+
+    // Anything but a file is not taken.
+    QMimeData text;
+    text.setText("12");
+    QDragEnterEvent other(QPoint(400, 300), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    other.ignore();
+    QApplication::sendEvent(f.form.get(), &other);
+    QVERIFY(!other.isAccepted());
 }
 
 QTEST_MAIN(MainWindowSyncTest)
