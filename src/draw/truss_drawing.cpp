@@ -39,8 +39,15 @@ bool ComputeLayout(TrussData& t, ScreenLayout& layout, int box1Height) {
 
     const long double span = t.Span;
     const long double max_top = layout.MaxTop;
-    // No scale can be formed: a truss with neither width nor height.
-    if (span <= 0 && max_top == 0) return false;
+    // No scale can be formed: a truss with neither width nor height. Nothing
+    // is drawn, so no node may keep the place of an earlier picture, where a
+    // press on the empty picture would still find its panels.
+    if (span <= 0 && max_top == 0) {
+        layout.PostX.Fill(0);
+        layout.LowerY.Fill(0);
+        layout.UpperY.Fill(0);
+        return false;
+    }
 
     const long double aspect = Div(layout.DrawWidth, layout.DrawHeight);
     if (span > aspect * max_top) {

@@ -54,7 +54,7 @@ inline constexpr int kBox1Height = 490;
 
 // Fills the layout from the model (and sets t.Span). Returns false when no
 // scale can be formed (Span <= 0 and MaxTop = 0): there is then no truss to
-// draw and the node tables keep their old values.
+// draw and every entry of the node tables is 0, so that no panel can be hit.
 bool ComputeLayout(TrussData& t, ScreenLayout& layout, int box1Height);
 
 // The screen point of node n (lower chord 1..N+1, upper chord N+2..2N+2);

@@ -8,10 +8,11 @@ void SetDefaultModel(TrussData& t) {
     t.N = 10;
     t.Np = 9;
     t.SupportAngle = 90;
-    for (int i = 1; i <= t.N; ++i) {
-        t.a[i] = 3;
-        t.Diag[i] = kSlash;
-    }
+    for (int i = 1; i <= t.N; ++i) t.a[i] = 3;
+    // Every diagonal the model can hold, not only the ten in use: the picture
+    // draws an unset diagonal as '/', and once N is raised the solve and the
+    // files must find the same '/' there.
+    t.Diag.Fill(kSlash);
     for (int i = 1; i <= t.N + 1; ++i) {
         const int s = 6 - std::abs(6 - i);
         t.h[i] = s;

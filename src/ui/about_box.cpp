@@ -150,8 +150,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     ProductName->setFont(SansSerif(13, true));
     ProductName->adjustSize();
     Version = label("Version", QStringLiteral("Версия 1.0"), 88, 40);
-    Copyright = label("Copyright", QStringLiteral("Лаборатория «Горва», 2024"), 8, 80);
-    Comments = new QLabel(QStringLiteral("Вопросы и отзывы: mail@example.org"), Panel1);
+    Copyright = label("Copyright", QStringLiteral("Лаборатория «Горва», авторский коллектив, 2024"), 8, 80);
+    Comments = new QLabel(QStringLiteral("Вопросы и отзывы: gorva@example.org"), Panel1);
     Comments->setObjectName("Comments");
     Comments->setWordWrap(true);
     Comments->move(8, 104);

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QAction>
@@ -15,8 +16,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QUrl>
 #include <QWindow>
 
 #include "draw/jpeg_writer.h"
@@ -103,6 +107,80 @@ int IntegerIn(const QString& text) {
     return *v;
 }
 
+// A box's name as the messages give it ("длина панели 3").
+const char* const kFieldProperty = "gorvaField";
+// Set while a text the program put in a box waits for the focus to select it.
+const char* const kProgramSetProperty = "gorvaProgramSet";
+
+// A failure to read one box: the run-time text, then a line naming the box,
+// which gets the focus once the message has been shown.
+class BoxError : public RunError {
+public:
+    BoxError(const std::string& text, QLineEdit* box) : RunError(text), box_(box) {}
+    QLineEdit* Box() const { return box_; }
+
+private:
+    QPointer<QLineEdit> box_;
+};
+
+// Reads one box into a field of the model (the store itself may overflow);
+// any run-time error of it names the box.
+template <class Read>
+void FromBox(QLineEdit* box, const Read& read) {
+    try {
+        read(box->text());
+    } catch (const BoxError&) {
+        throw;
+    } catch (const RunError& e) {
+        const QString field = box->property(kFieldProperty).toString();
+        throw BoxError(std::string(e.what()) + "\n" + QStringLiteral("Поле: %1").arg(field).toStdString(), box);
+    }
+}
+
+void ReadBox(QLineEdit* box, Real48& field) {
+    FromBox(box, [&field](const QString& text) { field = RealIn(text); });
+}
+
+void ReadBox(QLineEdit* box, int& field) {
+    FromBox(box, [&field](const QString& text) { field = IntegerIn(text); });
+}
+void ReadBox(TSpinEdit* box, int& field) { ReadBox(box->lineEdit(), field); }
+
+// Leading blanks and a sign, and nothing more yet: a count or node number
+// the user has begun to type ("-", " +").
+bool IntegerStillTyped(const QString& text) {
+    int i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    return !text.isEmpty() && i == text.size();
+}
+
+// The beginning of a real number that is not yet one: a sign or a separator
+// without digits ("-", ","), or digits followed by an exponent mark with no
+// exponent digits yet ("1e", "2,5E-").
+bool RealStillTyped(const QString& text) {
+    if (text.isEmpty() || ParseFloat(text.toStdString(), DecimalSeparator())) return false;
+    const QChar sep = QLatin1Char(DecimalSeparator());
+    auto digits = [&text](int& i) {
+        const int from = i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128) ++i;
+        return i > from;
+    };
+    int i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    bool mantissa = digits(i);
+    if (i < text.size() && text[i] == sep) {
+        ++i;
+        mantissa = digits(i) || mantissa;
+    }
+    if (i == text.size()) return !mantissa;
+    if (!mantissa || (text[i] != QLatin1Char('e') && text[i] != QLatin1Char('E'))) return false;
+    ++i;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) ++i;
+    return i == text.size();
+}
+
 // Entry i of a run-time array of controls, checked like the model's arrays.
 template <class T>
 T* At(const std::vector<T*>& boxes, int i) {
@@ -144,6 +222,7 @@ std::optional<QString> ChosenFile(QFileDialog& dialog, const char* filter) {
 
 TForm1::TForm1(TrussData& model, QWidget* parent) : QMainWindow(parent), model_(model) {
     setFont(WindowFont());
+    setAcceptDrops(true);  // a data file dropped anywhere on the window
     BuildDesignedControls();
     BuildMenu();
     RunHandler([this] { FormCreate(); });
@@ -189,29 +268,39 @@ void TForm1::BuildDesignedControls() {
     Label11 = label(Box2, "Label11", QStringLiteral("Угол В"), 30, 90);
 
     auto spin = [this](const char* name, const QString& text, int x, int y, int w, const QString& hint,
-                       void (TForm1::*handler)()) {
+                       const QString& field, void (TForm1::*handler)()) {
         auto* s = new TSpinEdit(Box2);
         s->setObjectName(name);
         s->setGeometry(x, y, w, 22);
         s->setText(text);
         s->setToolTip(hint);
+        WatchBox(s->lineEdit(), field);
         connect(s, &TSpinEdit::userChanged, this, [this] { UserChanged(); });
-        connect(s, &TSpinEdit::textChanged, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+        connect(s, &TSpinEdit::textChanged, this, [this, handler] {
+            boxes_changed_ = true;
+            RunHandler([this, handler] { (this->*handler)(); });
+        });
         return s;
     };
     // The count boxes start at 2 and 1, so that showing the start-up truss
     // changes them and runs their handlers.
-    SpinEditN = spin("SpinEditN", "2", 26, 12, 40, QStringLiteral("Число панелей"), &TForm1::SpinEditNChange);
-    SpinEditNp = spin("SpinEditNp", "1", 26, 38, 40, QStringLiteral("Число нагрузок"), &TForm1::SpinEditNpChange);
+    SpinEditN = spin("SpinEditN", "2", 26, 12, 40, QStringLiteral("Число панелей"), QStringLiteral("число панелей"),
+                     &TForm1::SpinEditNChange);
+    SpinEditNp = spin("SpinEditNp", "1", 26, 38, 40, QStringLiteral("Число нагрузок"),
+                      QStringLiteral("число нагрузок"), &TForm1::SpinEditNpChange);
     SpinEditA = spin("SpinEditA", "1", 85, 12, 33, QStringLiteral("Номер узла неподвижной опоры"),
-                     &TForm1::SpinEditAChange);
+                     QStringLiteral("узел опоры A"), &TForm1::SpinEditAChange);
     SpinEditB = spin("SpinEditB", "1", 85, 38, 33, QStringLiteral("Номер узла подвижной опоры"),
-                     &TForm1::SpinEditBChange);
+                     QStringLiteral("узел опоры B"), &TForm1::SpinEditBChange);
 
     Edit1 = new QLineEdit(QStringLiteral("0"), Box2);
     Edit1->setObjectName("Edit1");
+    WatchBox(Edit1, QStringLiteral("угол опоры B"));
     connect(Edit1, &QLineEdit::textEdited, this, [this] { UserChanged(); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { RunHandler([this] { Edit1Change(); }); });
+    connect(Edit1, &QLineEdit::textChanged, this, [this] {
+        boxes_changed_ = true;
+        RunHandler([this] { Edit1Change(); });
+    });
 
     Im2 = new TPaintBox(Client);
     Im2->setObjectName("Im2");
@@ -280,12 +369,14 @@ void TForm1::FormCreate() {
     Label6->move(x0 + 3, 72);
 
     auto edit = [this](QWidget* parent, const QString& name, int x, int y, int w, const QString& text,
-                       const QString& hint) {
+                       const QString& hint, const QString& field) {
         auto* e = new QLineEdit(text, parent);
         e->setObjectName(name);
         e->setGeometry(x, y, w, kEditHeight);
         e->setToolTip(hint);
+        WatchBox(e, field);
         connect(e, &QLineEdit::textEdited, this, [this] { UserChanged(); });
+        connect(e, &QLineEdit::textChanged, this, [this] { boxes_changed_ = true; });
         return e;
     };
 
@@ -299,7 +390,7 @@ void TForm1::FormCreate() {
         l->setToolTip(QStringLiteral("Номер панели"));
         PanelLabels[i] = l;
         LengthEdits[i] = edit(Box1, QStringLiteral("LengthEdits%1").arg(i), 20, 25 * i + 10, 50, "1",
-                              QStringLiteral("Ввод длин панелей"));
+                              QStringLiteral("Ввод длин панелей"), QStringLiteral("длина панели %1").arg(i));
     }
 
     LoadNodeEdits.assign(MaxLoads + 1, nullptr);
@@ -311,15 +402,17 @@ void TForm1::FormCreate() {
             const int x = x0 + 37 * c;
             const int top = 77 * (r - 1);
             QLineEdit* node = edit(Client, QStringLiteral("LoadNodeEdits%1").arg(k), x, top + 20, 37, "1",
-                                   QStringLiteral("Номер узла, к которому приложена нагрузка"));
+                                   QStringLiteral("Номер узла, к которому приложена нагрузка"),
+                                   QStringLiteral("узел нагрузки %1").arg(k));
             QPalette lime = node->palette();
             lime.setColor(QPalette::Base, QColor(0, 255, 0));
             node->setPalette(lime);
             LoadNodeEdits[k] = node;
             LoadForceEdits[k] = edit(Client, QStringLiteral("LoadForceEdits%1").arg(k), x, top + 45, 37, "1",
-                                     QStringLiteral("Величина силы"));
+                                     QStringLiteral("Величина силы"), QStringLiteral("величина нагрузки %1").arg(k));
             LoadAngleEdits[k] = edit(Client, QStringLiteral("LoadAngleEdits%1").arg(k), x, top + 70, 37, "-90",
-                                     QStringLiteral("В град. от полож.напр.оси X против час.стр."));
+                                     QStringLiteral("В град. от полож.напр.оси X против час.стр."),
+                                     QStringLiteral("угол нагрузки %1").arg(k));
         }
     }
 
@@ -327,9 +420,10 @@ void TForm1::FormCreate() {
     PostHeightEdits.assign(kMaxHeightRows + 1, nullptr);
     for (int i = 1; i <= kMaxHeightRows; ++i) {
         LowerHeightEdits[i] = edit(Box1, QStringLiteral("LowerHeightEdits%1").arg(i), 75, 25 * i + 10, 50, "0",
-                                   QStringLiteral("Ввод высот узлов нижнего пояса"));
+                                   QStringLiteral("Ввод высот узлов нижнего пояса"),
+                                   QStringLiteral("высота узла %1 нижнего пояса").arg(i));
         PostHeightEdits[i] = edit(Box1, QStringLiteral("PostHeightEdits%1").arg(i), 130, 25 * i + 10, 50, "1",
-                                  QStringLiteral("Ввод высот стоек"));
+                                  QStringLiteral("Ввод высот стоек"), QStringLiteral("высота стойки %1").arg(i));
     }
 
     ModelToControls();
@@ -357,10 +451,24 @@ void TForm1::RunHandler(const std::function<void()>& body, bool repaint) {
         pending_ = error;
         return;
     }
+    QLineEdit* box = nullptr;
+    try {
+        std::rethrow_exception(error);
+    } catch (const BoxError& e) {
+        box = e.Box();
+    } catch (...) {
+    }
     // A repaint whose failure the user has already been shown stays quiet, so
-    // that the message box's own repaint cannot bring the message back.
-    if (repaint && quiet) return;
+    // that the message box's own repaint cannot bring the message back; so
+    // does one that meets a number the user is still typing.
+    if (repaint && (quiet || (box && StillTyping(box)))) return;
     ReportRunError(ErrorText(error));
+    // The box that could not be read gets the focus, its text selected, so
+    // that the user can put it right at once.
+    if (box && box->isVisible()) {
+        box->setFocus(Qt::OtherFocusReason);
+        box->selectAll();
+    }
 }
 
 void TForm1::RaisePending() {
@@ -375,9 +483,18 @@ void TForm1::SetText(QLineEdit* box, const QString& text) {
     ++setting_;
     box->setText(text);
     --setting_;
-    // A text set by the program is shown from its start, as in an edit box
-    // of the platform; a long number then shows its leading digits.
-    box->setCursorPosition(0);
+    // A key must never land in front of a text the program set ("0" and then
+    // "30" would give "300"): the box the user is typing in has it selected,
+    // so that the next key replaces it. Any other box shows it from its start
+    // (a long number then shows its leading digits) and selects it when the
+    // keyboard brings the focus there; a click puts the cursor where it is.
+    if (box == box->window()->focusWidget()) {
+        box->selectAll();
+        box->setProperty(kProgramSetProperty, false);
+    } else {
+        box->setCursorPosition(0);
+        box->setProperty(kProgramSetProperty, true);
+    }
     RaisePending();
 }
 
@@ -401,7 +518,74 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     // runs later from the event loop, never inside a paint event.
     if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
         PostRepaint();
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        auto* box = qobject_cast<QLineEdit*>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (box && event->type() == QEvent::FocusIn && box->property(kProgramSetProperty).toBool()) {
+            box->setProperty(kProgramSetProperty, false);
+            if (reason != Qt::MouseFocusReason) box->selectAll();
+        }
+        // Left by the user's own move (Tab, a click elsewhere, a shortcut) with
+        // a number half typed: the text is taken as it stands, after this
+        // event, so that a message cannot open inside the change of focus.
+        const bool moved = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                           reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        if (box && event->type() == QEvent::FocusOut && moved && StillTyping(box)) {
+            QMetaObject::invokeMethod(this, [this, box = QPointer<QLineEdit>(box)] {
+                if (box) BoxLeft(box);
+            }, Qt::QueuedConnection);
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::WatchBox(QLineEdit* box, const QString& field) {
+    box->setProperty(kFieldProperty, field);
+    box->installEventFilter(this);
+    // A file dropped on a box opens the file; its name is no input.
+    box->setAcceptDrops(false);
+    // A text the user edits is the user's own: the focus no longer selects it.
+    connect(box, &QLineEdit::textEdited, this, [box] { box->setProperty(kProgramSetProperty, false); });
+}
+
+bool TForm1::StillTyping(QLineEdit* box) const {
+    const bool integer = qobject_cast<TSpinEdit*>(box->parentWidget()) ||
+                         std::find(LoadNodeEdits.begin(), LoadNodeEdits.end(), box) != LoadNodeEdits.end();
+    return integer ? IntegerStillTyped(box->text()) : RealStillTyped(box->text());
+}
+
+void TForm1::BoxLeft(QLineEdit* box) {
+    // Only the boxes with a change handler act on a text as it is typed; the
+    // others are read at the next drawing.
+    const std::pair<QLineEdit*, void (TForm1::*)()> handlers[] = {
+        {Edit1, &TForm1::Edit1Change},
+        {SpinEditN->lineEdit(), &TForm1::SpinEditNChange},
+        {SpinEditNp->lineEdit(), &TForm1::SpinEditNpChange},
+        {SpinEditA->lineEdit(), &TForm1::SpinEditAChange},
+        {SpinEditB->lineEdit(), &TForm1::SpinEditBChange},
+    };
+    void (TForm1::*handler)() = nullptr;
+    for (const auto& [b, h] : handlers)
+        if (b == box) handler = h;
+    if (!handler || !StillTyping(box)) return;
+    leaving_ = box;
+    RunHandler([this, handler] { (this->*handler)(); });
+    leaving_ = nullptr;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    event->acceptProposedAction();
+    // Opened once the drop is over, so that the source is not kept waiting
+    // while a message about a bad file is open.
+    const QString path = urls.first().toLocalFile();
+    QMetaObject::invokeMethod(this, [this, path] { OpenDataFile(path); }, Qt::QueuedConnection);
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -427,24 +611,24 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::ControlsToModel() {
     TrussData& t = model_;
-    t.N = IntegerIn(SpinEditN->text());
+    ReadBox(SpinEditN, t.N);
     t.EqCount = 4 * (t.N + 1);
-    t.Np = IntegerIn(SpinEditNp->text());
-    t.SupportA = IntegerIn(SpinEditA->text());
-    t.SupportB = IntegerIn(SpinEditB->text());
-    t.SupportAngle = RealIn(Edit1->text());
+    ReadBox(SpinEditNp, t.Np);
+    ReadBox(SpinEditA, t.SupportA);
+    ReadBox(SpinEditB, t.SupportB);
+    ReadBox(Edit1, t.SupportAngle);
     for (int i = 1; i <= t.N; ++i) {
         QLineEdit* length = At(LengthEdits, i);
         if (length->text().isEmpty()) SetText(length, "1");
-        t.a[i] = RealIn(length->text());
+        ReadBox(length, t.a[i]);
     }
     for (int i = 1; i <= t.N + 1; ++i) {
         QLineEdit* lower = At(LowerHeightEdits, i);
         QLineEdit* post = At(PostHeightEdits, i);
         if (lower->text().isEmpty()) SetText(lower, "0");
         if (post->text().isEmpty()) SetText(post, "1");
-        t.y[i] = RealIn(lower->text());
-        t.h[i] = RealIn(post->text());
+        ReadBox(lower, t.y[i]);
+        ReadBox(post, t.h[i]);
         // No post may have zero length; the box keeps showing what was typed.
         if (t.h[i] == 0) t.h[i] = 0.0001L;
     }
@@ -455,9 +639,9 @@ void TForm1::ControlsToModel() {
         if (node->text().isEmpty()) SetText(node, QString::number(k));
         if (force->text().isEmpty()) SetText(force, "10");
         if (angle->text().isEmpty()) SetText(angle, "-90");
-        t.LoadNode[k] = IntegerIn(node->text());
-        t.LoadForce[k] = RealIn(force->text());
-        t.LoadAngle[k] = RealIn(angle->text());
+        ReadBox(node, t.LoadNode[k]);
+        ReadBox(force, t.LoadForce[k]);
+        ReadBox(angle, t.LoadAngle[k]);
     }
 }
 
@@ -531,33 +715,58 @@ void TForm1::CountBoxChange(TSpinEdit* box, int& count, int max) {
     }
 }
 
+// A number the user is still typing ("-", "1e") is left as it is, like an
+// empty box, until it is a number or the user leaves the box.
 void TForm1::SpinEditNChange() {
     if (SpinEditN->text().isEmpty()) return;
+    if (leaving_ != SpinEditN->lineEdit() && IntegerStillTyped(SpinEditN->text())) return;
     CountBoxChange(SpinEditN, model_.N, MaxPanels);
     model_.EqCount = 4 * (model_.N + 1);
     ShowPanelRows();
+    SupportsFollowN();
 }
 
 void TForm1::SpinEditNpChange() {
     if (SpinEditNp->text().isEmpty()) return;
+    if (leaving_ != SpinEditNp->lineEdit() && IntegerStillTyped(SpinEditNp->text())) return;
     CountBoxChange(SpinEditNp, model_.Np, MaxLoads);
     ShowLoadRows();
     DoFormPaint();
 }
 
-void TForm1::SupportBoxChange(TSpinEdit* box) {
+void TForm1::SupportBoxChange(TSpinEdit* box, int& chosen) {
+    if (leaving_ != box->lineEdit() && IntegerStillTyped(box->text())) return;
     // The supports themselves are read at the next drawing.
     if (box->Value() < 1) SetText(box, "1");
     if (box->Value() > model_.N + 1) SetText(box, QString::number(model_.N + 1));
+    if (!following_n_) chosen = box->Value();
 }
 
-void TForm1::SpinEditAChange() { SupportBoxChange(SpinEditA); }
-void TForm1::SpinEditBChange() { SupportBoxChange(SpinEditB); }
+void TForm1::SpinEditAChange() { SupportBoxChange(SpinEditA, chosen_a_); }
+void TForm1::SpinEditBChange() { SupportBoxChange(SpinEditB, chosen_b_); }
+
+void TForm1::SupportsFollowN() {
+    // Both supports stay on the lower chord, 1..N+1. A count typed key by key
+    // passes through smaller ones ("12" through "1"), so a support moved in
+    // by a smaller N goes back out to its chosen node when N grows again.
+    following_n_ = true;
+    try {
+        for (auto [box, chosen] : {std::pair{SpinEditA, chosen_a_}, std::pair{SpinEditB, chosen_b_}}) {
+            if (IntegerStillTyped(box->text())) continue;
+            SetText(box, QString::number(std::clamp(chosen, 1, model_.N + 1)));
+        }
+    } catch (...) {
+        following_n_ = false;
+        throw;
+    }
+    following_n_ = false;
+}
 
 void TForm1::Edit1Change() {
+    if (leaving_ != Edit1 && RealStillTyped(Edit1->text())) return;
     if (Edit1->text().isEmpty()) SetText(Edit1, "0");
     try {
-        model_.SupportAngle = RealIn(Edit1->text());
+        ReadBox(Edit1, model_.SupportAngle);
     } catch (...) {
         // Every drawing now fails on this box too: the repaint that follows
         // this message must not show the same failure again.
@@ -572,6 +781,7 @@ void TForm1::Edit1Change() {
 void TForm1::DoFormPaint() {
     try {
         ControlsToModel();
+        boxes_changed_ = false;
         const int w = Im2->width(), h = Im2->height();
         QImage bitmap(w, h, kBitmapFormat);
         bitmap.fill(Qt::white);
@@ -580,6 +790,9 @@ void TForm1::DoFormPaint() {
             QtCanvas canvas(&bitmap, Im2->font());
             DrawTruss(canvas, box, model_, layout_, w, h, Box1->height());
         }
+        // The frame's fill wipes only what lies inside it; a truss drawn past
+        // the frame (a negative length) must not stay beside it on screen.
+        Im2->Wipe();
         DrawTruss(box, box, model_, layout_, w, h, Box1->height());
         Im2->Flush();
         WriteJpeg(kPictureFileName, w, h, bitmap.constBits(), static_cast<std::size_t>(bitmap.bytesPerLine()),
@@ -593,7 +806,9 @@ void TForm1::DoFormPaint() {
 }
 
 void TForm1::FormPaint() { RunHandler([this] { DoFormPaint(); }); }
-void TForm1::SyncModelWithBoxes() { DoFormPaint(); }
+void TForm1::SyncModelWithBoxes() {
+    if (boxes_changed_) DoFormPaint();
+}
 void TForm1::FormClick() { RunHandler([this] { DoFormPaint(); }); }
 void TForm1::RepaintRequested() { RunHandler([this] { DoFormPaint(); }, true); }
 
@@ -605,12 +820,9 @@ void TForm1::Im2MouseDown(Qt::MouseButton, int x, int y) {
 }
 
 void TForm1::DoIm2MouseDown(int x, int y) {
-    // The window repaints first, so that the node tables match the boxes. A
-    // failure there is met again, and reported, by the rebuild at the end.
-    try {
-        DoFormPaint();
-    } catch (...) {
-    }
+    // The node tables must match the boxes: a press on a picture that the
+    // boxes no longer describe, or cannot describe, flips nothing.
+    SyncModelWithBoxes();
     QtCanvas& box = Im2->Canvas();
     for (int i : HitPanels(model_, layout_, x, y)) {
         DrawQuickFlip(box, layout_, i, model_.Diag[i]);
@@ -625,6 +837,7 @@ void TForm1::DoIm2MouseDown(int x, int y) {
 
 void TForm1::nsolveClick() {
     RunHandler([this] {
+        SyncModelWithBoxes();
         RunSolveCommand(model_);
         if (results_) results_->ShowResults();
     });
@@ -644,9 +857,15 @@ void TForm1::Open1Click() { RunHandler([this] { DoOpen1Click(); }); }
 void TForm1::DoOpen1Click() {
     const std::optional<QString> chosen = OpenDialog ? OpenDialog() : DefaultOpenDialog();
     if (!chosen) return;
+    DoOpenFile(*chosen);
+}
+
+void TForm1::OpenDataFile(const QString& path) { RunHandler([this, path] { DoOpenFile(path); }); }
+
+void TForm1::DoOpenFile(const QString& path) {
     // The reader takes the file whole or not at all: on a failure the model
     // and DataFileName stay as they were.
-    OpenTrussFile(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()));
+    OpenTrussFile(model_, LocalFileName(QFileInfo(path).absoluteFilePath()));
     ModelToControls();
     DoFormPaint();
     setWindowTitle(DisplayFileName(model_.DataFileName));
@@ -656,14 +875,18 @@ void TForm1::Close1Click() { RunHandler([this] { DoClose1Click(); }); }
 
 void TForm1::DoClose1Click() {
     const std::optional<QString> chosen = SaveDialog ? SaveDialog() : DefaultSaveDialog();
-    if (chosen) model_.DataFileName = LocalFileName(QFileInfo(*chosen).absoluteFilePath());
-    // Also after a cancelled dialog: the current file is written.
+    // A cancelled dialog writes nothing: the current file may be one the
+    // user opened and wants to keep as it is.
+    if (!chosen) return;
+    SyncModelWithBoxes();
+    model_.DataFileName = LocalFileName(QFileInfo(*chosen).absoluteFilePath());
     SaveTrussFile(model_);
 }
 
 bool TForm1::FormClose() {
     bool saved = false;
     RunHandler([this, &saved] {
+        SyncModelWithBoxes();
         SaveTrussFile(model_);
         saved = true;
     });
@@ -671,6 +894,7 @@ bool TForm1::FormClose() {
 }
 
 void TForm1::DoShape(const std::function<void()>& change) {
+    SyncModelWithBoxes();
     change();
     ModelToControls();
     DoFormPaint();
@@ -692,6 +916,7 @@ void TForm1::slinClick() {
 
 void TForm1::Parabola1Click() {
     RunHandler([this] {
+        SyncModelWithBoxes();
         const long double rise = AskRise();
         DoShape([this, rise] { ShapeParabola(model_, rise); });
     });
@@ -703,6 +928,7 @@ void TForm1::Circle1Click() {
 
 void TForm1::Mizes1Click() {
     RunHandler([this] {
+        SyncModelWithBoxes();
         const long double rise = AskRise();
         DoShape([this, rise] { ShapeMizes(model_, rise); });
     });

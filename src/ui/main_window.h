@@ -67,6 +67,9 @@ public:
     void Circle1Click();
     void Mizes1Click();
     void Im2MouseDown(Qt::MouseButton button, int x, int y);
+    // Opens a data file as Open does once its dialog has named the file: the
+    // file given on the command line, or dropped on the window.
+    void OpenDataFile(const QString& path);
     // The window's repaint request: a drawing whose failure is reported once,
     // not again at every repaint until the user changes something.
     void RepaintRequested();
@@ -83,7 +86,8 @@ public:
     // never shows.
     QMenu* ExtraMenu();
     // Brings the model up to date with the boxes, as a drawing does, before a
-    // command uses it; raises what the drawing raises.
+    // command uses it; raises what the drawing raises. When no box changed
+    // since the model last took them in, it does nothing.
     void SyncModelWithBoxes();
 
     const ScreenLayout& Layout() const { return layout_; }
@@ -98,6 +102,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildDesignedControls();
@@ -107,6 +113,7 @@ private:
     void DoFormPaint();
     void DoIm2MouseDown(int x, int y);
     void DoOpen1Click();
+    void DoOpenFile(const QString& path);
     void DoClose1Click();
     void DoShape(const std::function<void()>& change);
     long double AskRise();
@@ -116,8 +123,14 @@ private:
     void SpinEditNpChange();
     void SpinEditAChange();
     void SpinEditBChange();
-    void SupportBoxChange(TSpinEdit* box);
+    void SupportBoxChange(TSpinEdit* box, int& chosen);
+    void SupportsFollowN();
     void Edit1Change();
+    // A box of the window: its name in messages, and the focus events that
+    // select a text the program set and finish a number left half typed.
+    void WatchBox(QLineEdit* box, const QString& field);
+    void BoxLeft(QLineEdit* box);
+    bool StillTyping(QLineEdit* box) const;
 
     // Runs one handler: errors of nested handlers travel to the handler
     // that set their box, and on to the outermost one, which reports them.
@@ -144,6 +157,13 @@ private:
     bool quiet_repaint_ = false;      // the last drawing failed and was reported
     bool repaint_posted_ = false;
     bool centred_ = false;
+    bool boxes_changed_ = false;      // a box changed since the model took them in
+    QLineEdit* leaving_ = nullptr;    // the box whose half-typed number is being finished
+    // The nodes of the supports as last put in their boxes (by the user, a
+    // file or a command), which the boxes show as far as the truss reaches.
+    int chosen_a_ = 1;
+    int chosen_b_ = 1;
+    bool following_n_ = false;        // the support boxes are being set for a new N
 
 public:
     // The controls, named as the user's documentation names them.

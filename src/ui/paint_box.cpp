@@ -22,6 +22,12 @@ void TPaintBox::paintEvent(QPaintEvent* event) {
     p.drawImage(event->rect(), surface_, event->rect());
 }
 
+void TPaintBox::Wipe() {
+    EnsureSurface();
+    canvas_.End();
+    surface_.fill(Qt::white);
+}
+
 QtCanvas& TPaintBox::Canvas() {
     EnsureSurface();
     return canvas_;

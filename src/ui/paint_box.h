@@ -24,6 +24,8 @@ public:
     const QImage& Surface();
     // Ends the drawing on the surface and shows it.
     void Flush();
+    // Makes the whole surface white, as a fresh one; the canvas keeps its pen.
+    void Wipe();
 
 signals:
     // Any mouse button, in the paint box's pixel coordinates.

@@ -220,6 +220,23 @@ TEST_F(TrussDrawingTest, NoSpanAndNoHeightDrawOnlyTheFrameAndTheCredit) {
     }
 }
 
+// A picture with nothing drawn leaves no node where the last truss stood: a
+// press there must not find panel 1 of a truss no longer shown.
+TEST_F(TrussDrawingTest, NothingDrawnLeavesNoPanelToHit) {
+    Draw();
+    ASSERT_EQ(HitPanels(*t, layout, 50, 225), std::vector<int>{1});
+    for (int i = 1; i <= 11; ++i) t->y[i] = 0, t->h[i] = 0;
+    for (int i = 1; i <= 10; ++i) t->a[i] = 0;
+    Draw();
+    for (int i = 1; i <= MaxPanels + 1; ++i) {
+        EXPECT_EQ(layout.PostX[i], 0) << i;
+        EXPECT_EQ(layout.LowerY[i], 0) << i;
+        EXPECT_EQ(layout.UpperY[i], 0) << i;
+    }
+    for (int x = 0; x < kPictureWidth; x += 7)
+        for (int y = 0; y < kPictureHeight; y += 7) ASSERT_TRUE(HitPanels(*t, layout, x, y).empty()) << x << "," << y;
+}
+
 TEST_F(TrussDrawingTest, PaintBoxPenIsSetBackToBlackWhenTheBitmapIsDrawn) {
     RecordingCanvas bitmap;
     RecordingCanvas paint_box;

@@ -5,7 +5,11 @@
 #   press inside panel 1 of the picture -> "Truss.jpg" changes (the diagonal
 #   flipped), and only around panel 1;
 #   Solve from the menu bar -> "Gorva.txt", "Gorva.tex" and the results window;
-#   close the main window -> the program ends and "tmpr.txt" is written.
+#   raise the panel count to 12 with its Up key and close the main window ->
+#   the program ends and "tmpr.txt" holds the 12 panels the window showed;
+#   `gorva tmpr.txt` -> the file opens (its name is the caption) and closing
+#   writes it back unchanged; `gorva` with a bad file -> one message, and the
+#   start-up truss stays.
 # Screenshots of the whole screen are left in the build folder for a person to
 # look at: e2e-startup.png (after start-up) and e2e-screenshot.png (after Solve).
 #
@@ -313,27 +317,99 @@ grep -aEq 'Y1= *45\.000, Y11= *45\.000' "$APP_DIR/Gorva.txt" \
 screenshot "$BUILD/e2e-screenshot.png"
 
 # ---------------------------------------------------------------------------
-# Close the main window (WM_DELETE_WINDOW, as a window manager would send):
-# the program writes its data file and ends, results window open or not.
+# Raise the panel count from 10 to 12 with the Up key of its box (the box
+# stands at 26,12 in the group box at 210,5), and close the main window at
+# once (WM_DELETE_WINDOW, as a window manager would send): the program takes
+# the boxes as shown into the model, writes its data file and ends, results
+# window open or not.
 
+close_and_wait() {  # WINDOW: the program must end with status 0
+  X "$WORK/close_window" "$1" || fail "cannot send the close request"
+  local deadline=$((SECONDS + 15)) rc=0
+  while alive "$APP_PID"; do
+    [ "$SECONDS" -ge "$deadline" ] && fail "gorva still running 15 s after its main window was closed"
+    sleep 0.1
+  done
+  wait "$APP_PID" || rc=$?
+  APP_PID=""
+  [ "$rc" -eq 0 ] || fail "gorva ended with status $rc after closing"
+}
+
+click_at $((OX + 210 + 26 + 12)) $((OY + MENU_GUESS + 5 + 12 + 11))
+X xdotool key Up Up
+sleep 0.5
 [ ! -e "$APP_DIR/tmpr.txt" ] || fail "tmpr.txt existed before the window was closed"
-X "$WORK/close_window" "$MAIN_WIN" || fail "cannot send the close request"
-deadline=$((SECONDS + 15))
-while alive "$APP_PID"; do
-  [ "$SECONDS" -ge "$deadline" ] && fail "gorva still running 15 s after its main window was closed"
-  sleep 0.1
-done
-APP_RC=0
-wait "$APP_PID" || APP_RC=$?
-APP_PID=""
-[ "$APP_RC" -eq 0 ] || fail "gorva ended with status $APP_RC after closing"
+close_and_wait "$MAIN_WIN"
 [ -s "$APP_DIR/tmpr.txt" ] || fail "closing the window did not write tmpr.txt"
-# The start-up truss takes 47 lines; lines 14..23 hold the ten diagonals, and
-# only the first was flipped by the press.
+# 12 panels and 9 loads take 3*12 + 9 + 8 = 53 lines: the lengths on lines
+# 4..15, the diagonals on 16..27 (only the first flipped by the press), the
+# heights "h y" of the 13 posts on 29..41. The two new panels hold what their
+# rows showed: length 1, and post 1 on a lower-chord height of 0.
 mapfile -t DATA < <(tr -d '\r' < "$APP_DIR/tmpr.txt")
-[ "${#DATA[@]}" -eq 47 ] || fail "tmpr.txt has ${#DATA[@]} lines, not 47"
-DIAGS="$(printf '%s' "${DATA[@]:13:10}")"
-[ "$DIAGS" = '\/////////' ] || fail "tmpr.txt holds the diagonals '$DIAGS', not '\/////////'"
-log "window closed: gorva ended with status 0 and wrote tmpr.txt with the diagonals $DIAGS"
+[ "${#DATA[@]}" -eq 53 ] || fail "tmpr.txt has ${#DATA[@]} lines, not the 53 of 12 panels (was N raised?)"
+[ "${DATA[0]}" = 12 ] || fail "tmpr.txt gives N = ${DATA[0]}, not 12"
+LENGTHS="$(printf '%s|' "${DATA[@]:3:12}")"
+[ "$LENGTHS" = "$(printf '     3.0000|%.0s' {1..10})     1.0000|     1.0000|" ] \
+  || fail "tmpr.txt holds the lengths '$LENGTHS'"
+DIAGS="$(printf '%s' "${DATA[@]:15:12}")"
+[ "$DIAGS" = '\///////////' ] || fail "tmpr.txt holds the diagonals '$DIAGS', not '\///////////'"
+[ "${DATA[39]}|${DATA[40]}" = "     1.0000     0.0000|     1.0000     0.0000" ] \
+  || fail "tmpr.txt holds the heights '${DATA[39]}|${DATA[40]}' for posts 12 and 13"
+log "N raised to 12 and the window closed: tmpr.txt holds the 12 panels shown, diagonals $DIAGS"
+
+# ---------------------------------------------------------------------------
+# `gorva FILE` opens that file at start: its full name becomes the caption,
+# and closing writes the same truss back into it.
+
+start_gorva() {  # DIR [FILE]
+  (cd "$1" && shift && exec env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/xdg" "$GORVA" "$@") \
+    >"$WORK/gorva.log" 2>&1 &
+  APP_PID=$!
+}
+
+cp "$APP_DIR/tmpr.txt" "$WORK/saved.txt"
+mkdir -p "$WORK/run2"
+start_gorva "$WORK/run2" "$APP_DIR/tmpr.txt"
+FILE_WIN="$(wait_for_window 'tmpr\.txt' 20)" || fail "gorva FILE: no window captioned with the file within 20 s"
+[ "$(X xdotool getwindowname "$FILE_WIN")" = "$APP_DIR/tmpr.txt" ] \
+  || fail "gorva FILE: the caption is '$(X xdotool getwindowname "$FILE_WIN")', not the file's full name"
+close_and_wait "$FILE_WIN"
+cmp -s "$APP_DIR/tmpr.txt" "$WORK/saved.txt" || fail "gorva FILE: closing did not write the opened truss back unchanged"
+[ ! -e "$WORK/run2/tmpr.txt" ] || fail "gorva FILE: closing wrote tmpr.txt in the current folder, not the opened file"
+log "gorva FILE opened $APP_DIR/tmpr.txt and wrote it back unchanged"
+
+# A file that is no truss: one message over the window, which keeps the
+# start-up truss (closing it writes the 47 lines of that truss).
+mkdir -p "$WORK/run3"
+printf 'abc\r\nnot a truss\r\n' > "$WORK/bad.txt"
+start_gorva "$WORK/run3" "$WORK/bad.txt"
+wait_for_file "$WORK/run3/Truss.jpg" 20 || fail "gorva BAD: no Truss.jpg within 20 s of start"
+MSG_WIN=""
+BAD_MAIN=""
+deadline=$((SECONDS + 20))
+while [ -z "$MSG_WIN" ] || [ -z "$BAD_MAIN" ]; do
+  [ "$SECONDS" -ge "$deadline" ] && fail "gorva BAD: no main window and message within 20 s"
+  alive "$APP_PID" || fail "gorva BAD: the program ended"
+  MSG_WIN=""; BAD_MAIN=""
+  for w in $(X xdotool search --all --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+    case "$(X xdotool getwindowname "$w" 2>/dev/null)" in
+      " $MAIN_TITLE") BAD_MAIN=$w ;;
+      "ГОРВА") MSG_WIN=$w ;;
+    esac
+  done
+  sleep 0.2
+done
+close_message_deadline=$((SECONDS + 10))
+X "$WORK/close_window" "$MSG_WIN" || fail "cannot close the message"
+while [ -n "$(X xdotool search --all --onlyvisible --pid "$APP_PID" --name '^ГОРВА$' 2>/dev/null || true)" ]; do
+  [ "$SECONDS" -ge "$close_message_deadline" ] && break
+  sleep 0.2
+done
+[ "$(X xdotool getwindowname "$BAD_MAIN")" = " $MAIN_TITLE" ] || fail "gorva BAD: the caption changed"
+close_and_wait "$BAD_MAIN"
+mapfile -t DATA < <(tr -d '\r' < "$WORK/run3/tmpr.txt")
+[ "${#DATA[@]}" -eq 47 ] && [ "${DATA[0]}" = 10 ] || fail "gorva BAD: the window did not keep the start-up truss"
+[ "$(cat "$WORK/bad.txt")" = "$(printf 'abc\r\nnot a truss\r\n')" ] || fail "gorva BAD: the bad file was changed"
+log "gorva with a bad file showed one message and kept the start-up truss"
 
 RESULT=PASS

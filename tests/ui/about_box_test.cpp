@@ -1,9 +1,13 @@
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
+#include "files/solve_pipeline.h"
+#include "model/truss_data.h"
 #include "ui/about_box.h"
 
 using gorva::TAboutBox;
@@ -38,6 +42,30 @@ private slots:
         }
         QCOMPARE(box_->findChild<QLabel*>("Comments")->width(), 105);
         QVERIFY(box_->findChild<QLabel*>("Comments")->wordWrap());
+    }
+
+    // The credit names who made the program, and the window gives the same
+    // address for questions as the TeX report of a solve.
+    void creditAndTheOneContactAddress() {
+        const QString credit = box_->findChild<QLabel*>("Copyright")->text();
+        QVERIFY2(credit.contains(QStringLiteral("авторский коллектив")), qPrintable(credit));
+        QVERIFY(credit.contains("2024"));
+
+        QTemporaryDir dir;
+        auto model = std::make_unique<gorva::TrussData>();
+        gorva::SetDefaultModel(*model);
+        model->EqCount = 4 * (model->N + 1);
+        gorva::RunSolveCommand(*model, QFile::encodeName(dir.path()).toStdString());
+        QFile tex(dir.filePath("Gorva.tex"));
+        QVERIFY(tex.open(QIODevice::ReadOnly));
+        const QRegularExpression address(R"([\w.-]+@[\w.-]+\.[a-z]+)");
+        const QString report = QString::fromLatin1(tex.readAll());
+        const QString comments = box_->findChild<QLabel*>("Comments")->text();
+        QStringList in_report, in_box;
+        for (const auto& m : address.globalMatch(report)) in_report << m.captured();
+        for (const auto& m : address.globalMatch(comments)) in_box << m.captured();
+        QCOMPARE(in_report, QStringList{"gorva@example.org"});
+        QCOMPARE(in_box, in_report);
     }
 
     void pictureIsStretchedIntoTheIcon() {

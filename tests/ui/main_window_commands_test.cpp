@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTimeZone>
 #include <QTextStream>
 #include <QTimer>
 
@@ -63,14 +64,13 @@ private slots:
     void failedOpenShowsOneMessageAndChangesNothing();
     void saveThenOpenGivesTheModelBack();
     void openedCountsOfZeroEndAsOne();
-    void cancelledSaveStillWrites();
+    void cancelledSaveWritesNothing();
     void closingWritesTheDataFile();
     void failingCloseKeepsTheWindow();
     void risePromptAndARiseThatIsNotANumber();
     void repaintWhileThePromptIsOpenReportsItsOwnError();
     void shapesOfTheStartUpTruss_data();
     void shapesOfTheStartUpTruss();
-    void shapeOverwritesTypedValues();
     void parabolaOfZeroSpanChangesNothing();
     void symmetric_data();
     void symmetric();
@@ -221,15 +221,34 @@ void MainWindowCommandsTest::openedCountsOfZeroEndAsOne() {
     QCOMPARE(f.form->windowTitle(), path);
 }
 
-void MainWindowCommandsTest::cancelledSaveStillWrites() {
+// The current file may be one the user opened: Cancel leaves its bytes and
+// its time alone, and writes no other file either.
+void MainWindowCommandsTest::cancelledSaveWritesNothing() {
     WindowFixture f;
+    const QString opened = f.Path("opened.txt");
+    const QByteArray bytes = "1\r\n1\r\nLengths\r\n     4.0000\r\n/\r\nHeights\r\n     2.0000     0.0000\r\n"
+                             "     2.0000     0.0000\r\nLoads\r\n        2   -90.0000    10.0000\r\nSupports\r\n"
+                             "      1      2  90.00\r\n";
+    WriteFile(opened, bytes);
+    f.form->OpenDialog = [opened] { return opened; };
+    f.form->Open1->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    const QDateTime old_time(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc());
+    {
+        QFile file(opened);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(old_time, QFileDevice::FileModificationTime));
+    }
+    Type(f.Box("LengthEdits1"), "7");  // a change the user did not mean to keep
+    Press(f, {50, 225});
+
     f.form->SaveDialog = [] { return std::nullopt; };
     f.form->Close1->trigger();
     QVERIFY(f.errors.isEmpty());
-    QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
-    const QStringList lines = FileLines(f.Path("tmpr.txt"));
-    QCOMPARE(lines.size(), 47);
-    QCOMPARE(lines[1], QString("9"));
+    QCOMPARE(ReadFile(opened), bytes);
+    QCOMPARE(QFileInfo(opened).lastModified().toUTC(), old_time);
+    QCOMPARE(QDir::current().entryList(QDir::Files), (QStringList{"opened.txt", "Truss.jpg"}));
+    QCOMPARE(f.model->DataFileName, QFile::encodeName(opened).toStdString());
 }
 
 void MainWindowCommandsTest::closingWritesTheDataFile() {
@@ -277,21 +296,24 @@ void MainWindowCommandsTest::risePromptAndARiseThatIsNotANumber() {
 
 void MainWindowCommandsTest::repaintWhileThePromptIsOpenReportsItsOwnError() {
     WindowFixture f;
-    Type(f.Box("LengthEdits1"), "abc");
     // The window is repainted while the prompt is open (its own event loop
     // runs): that drawing fails on its own and is reported then; it is not
     // held back to break the shape command later.
     f.form->InputBox = [&f](const QString&, const QString&, const QString&) {
+        f.RemovePicture();
+        QDir().mkdir(f.Path("Truss.jpg"));  // a folder in the picture's place
         f.form->RepaintRequested();
+        QDir().rmdir(f.Path("Truss.jpg"));
         return QString("1");
     };
     f.form->Parabola1->trigger();
-    QVERIFY(!f.errors.isEmpty());
-    QCOMPARE(f.errors.first(), QString("'abc' is not a valid floating point value"));
     QCOMPARE(f.errors.size(), 1);
-    // The command went on: the model is back in the boxes, parabola and all.
-    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+    QVERIFY2(f.errors.first().contains("Truss.jpg"), qPrintable(f.errors.first()));
+    // The command went on: the parabola is in the model, the boxes and the
+    // picture.
     QCOMPARE(f.Box("LowerHeightEdits6")->text(), QString("1"));
+    QCOMPARE(Real(f.model->y[6]), 1.0);
+    QVERIFY(QFileInfo(f.Path("Truss.jpg")).isFile());
 }
 
 void MainWindowCommandsTest::shapesOfTheStartUpTruss_data() {
@@ -323,14 +345,6 @@ void MainWindowCommandsTest::shapesOfTheStartUpTruss() {
                  qPrintable(shown));
     }
     QCOMPARE(Real(f.model->h[6]), 6.0);  // the posts stay
-}
-
-void MainWindowCommandsTest::shapeOverwritesTypedValues() {
-    WindowFixture f;
-    Type(f.Box("LengthEdits1"), "7");  // typed after the last drawing
-    f.form->slin->trigger();
-    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
-    QCOMPARE(Real(f.model->a[1]), 3.0);
 }
 
 void MainWindowCommandsTest::parabolaOfZeroSpanChangesNothing() {
@@ -460,8 +474,10 @@ void MainWindowCommandsTest::pressWithABadBoxReportsOnce() {
     WindowFixture f;
     Type(f.Box("LengthEdits5"), "zz");
     Press(f, {50, 225});
-    QCOMPARE(f.errors, QStringList{"'zz' is not a valid floating point value"});
-    QCOMPARE(f.model->Diag[1], kBackslash);  // the tables of the last drawing still hold
+    QCOMPARE(f.errors, QStringList{BoxMessage("'zz' is not a valid floating point value", "длина панели 5")});
+    // The boxes describe no truss: the picture, which still shows the last
+    // one, is not edited.
+    QCOMPARE(f.model->Diag[1], kSlash);
 }
 
 // ---------------------------------------------------------------------------

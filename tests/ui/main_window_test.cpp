@@ -53,7 +53,8 @@ private slots:
     void changingNDoesNotDrawChangingNpDraws();
     void spinButtonsStepByOne();
     void supportBoxesClamp();
-    void loweringNLeavesSupportBAlone();
+    void supportsStayOnTheLowerChord_data();
+    void supportsStayOnTheLowerChord();
     void emptiedBoxesGetTheirDefaultsAtTheNextDrawing();
     void postHeightZeroIsStoredAsATenThousandth();
     void angleTypedWithTheRegionalSeparator();
@@ -65,7 +66,6 @@ private slots:
     void nestedHandlerErrorEndsTheOuterHandler();
     void pictureFileHasThePaintBoxSizeAndQuality80();
     void paintBoxKeepsItsWidthTwoPenBetweenRebuilds();
-    void solveUsesTheModelOfTheLastDrawing();
     void solveErrorEndsTheCommand();
 };
 
@@ -219,7 +219,7 @@ void MainWindowTest::emptyPanelCountLeavesNAlone() {
     QVERIFY(f.errors.isEmpty());
     // The next drawing cannot read the empty box.
     f.form->FormClick();
-    QCOMPARE(f.errors, QStringList{"'' is not a valid integer value"});
+    QCOMPARE(f.errors, QStringList{BoxMessage("'' is not a valid integer value", "число панелей")});
 }
 
 void MainWindowTest::changingNDoesNotDrawChangingNpDraws() {
@@ -279,15 +279,36 @@ void MainWindowTest::supportBoxesClamp() {
     QVERIFY(f.errors.isEmpty());
 }
 
-void MainWindowTest::loweringNLeavesSupportBAlone() {
+void MainWindowTest::supportsStayOnTheLowerChord_data() {
+    QTest::addColumn<QStringList>("typed");  // "box=text", typed in this order
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::newRow("N lowered to 5") << QStringList{"N=5"} << 1 << 6;
+    QTest::newRow("from 16 with B 17 down to 1") << QStringList{"N=16", "B=17", "A=9", "N=1"} << 2 << 2;
+    // "12" passes through N = 1, which moves B to 2 for a moment.
+    QTest::newRow("N typed as 12") << QStringList{"N=12"} << 1 << 11;
+    QTest::newRow("lowered, then raised") << QStringList{"N=5", "N=8"} << 1 << 9;
+    QTest::newRow("B chosen inside, N lowered past it and raised")
+        << QStringList{"B=7", "A=3", "N=2", "N=16"} << 3 << 7;
+}
+
+// Whenever N changes, both support boxes are held to the lower chord 1..N+1;
+// a support that N pushed in goes back out to the node last chosen for it.
+void MainWindowTest::supportsStayOnTheLowerChord() {
+    QFETCH(QStringList, typed);
+    QFETCH(int, a);
+    QFETCH(int, b);
     WindowFixture f;
-    Type(f.Spin("SpinEditN"), "5");
-    QCOMPARE(f.Spin("SpinEditB")->text(), QString("11"));
+    for (const QString& step : typed) {
+        const QStringList parts = step.split('=');
+        Type(f.Spin("SpinEdit" + parts[0]), parts[1]);
+    }
+    QCOMPARE(f.Spin("SpinEditA")->text(), QString::number(a));
+    QCOMPARE(f.Spin("SpinEditB")->text(), QString::number(b));
     f.form->FormClick();
-    QCOMPARE(f.model->SupportB, 11);  // now an upper-chord node of the 5-panel truss
+    QCOMPARE(f.model->SupportA, a);
+    QCOMPARE(f.model->SupportB, b);
     QVERIFY(f.errors.isEmpty());
-    Type(f.Spin("SpinEditB"), "9");
-    QCOMPARE(f.Spin("SpinEditB")->text(), QString("6"));
 }
 
 void MainWindowTest::emptiedBoxesGetTheirDefaultsAtTheNextDrawing() {
@@ -341,7 +362,7 @@ void MainWindowTest::angleTypedWithTheRegionalSeparator() {
         // A full stop is not this user's separator.
         Type(f.Box("Edit1"), "45.5");
         QVERIFY(!f.errors.isEmpty());
-        QCOMPARE(f.errors.last(), QString("'45.5' is not a valid floating point value"));
+        QCOMPARE(f.errors.last(), BoxMessage("'45.5' is not a valid floating point value", "угол опоры B"));
     }
     QLocale::setDefault(QLocale::c());
 }
@@ -359,7 +380,7 @@ void MainWindowTest::badBoxIsReportedOnceAcrossRepaints() {
     Type(f.Box("LengthEdits1"), "4");
     Type(f.Box("LengthEdits2"), "abc");
     for (int i = 0; i < 3; ++i) f.form->RepaintRequested();
-    QCOMPARE(f.errors, QStringList{"'abc' is not a valid floating point value"});
+    QCOMPARE(f.errors, QStringList{BoxMessage("'abc' is not a valid floating point value", "длина панели 2")});
     // Boxes read before the failing one reached the model; later ones did not.
     QCOMPARE(Real(f.model->a[1]), 4.0L);
     QCOMPARE(Real(f.model->a[2]), 3.0L);
@@ -375,7 +396,7 @@ void MainWindowTest::badBoxIsReportedOnceAcrossRepaints() {
     f.form->RepaintRequested();
     f.form->RepaintRequested();
     QCOMPARE(f.errors.size(), 3);
-    QCOMPARE(f.errors.last(), QString("'abcd' is not a valid floating point value"));
+    QCOMPARE(f.errors.last(), BoxMessage("'abcd' is not a valid floating point value", "длина панели 2"));
 
     Type(f.Box("LengthEdits2"), "5");
     f.RemovePicture();
@@ -389,7 +410,7 @@ void MainWindowTest::badAngleIsNotReportedAgainByTheRepaintAfterItsMessage() {
     WindowFixture f;
     // The angle box's own handler reports the text at once.
     Type(f.Box("Edit1"), "x");
-    QCOMPARE(f.errors, QStringList{"'x' is not a valid floating point value"});
+    QCOMPARE(f.errors, QStringList{BoxMessage("'x' is not a valid floating point value", "угол опоры B")});
     // Closing that message repaints the window, whose drawing fails on the
     // same box: that is the same failure, and it is not shown again.
     f.form->RepaintRequested();
@@ -422,7 +443,7 @@ void MainWindowTest::windowRepaintsDrawAndStayQuietOnABadBox() {
         QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
         QTest::qWait(20);
     }
-    QCOMPARE(f.errors, QStringList{"'x' is not a valid floating point value"});
+    QCOMPARE(f.errors, QStringList{BoxMessage("'x' is not a valid floating point value", "длина панели 1")});
     f.form->hide();
 }
 
@@ -449,7 +470,7 @@ void MainWindowTest::nestedHandlerErrorEndsTheOuterHandler() {
     // fails; that error ends the outer handler too, so it is shown once and
     // the outer handler does not draw again.
     f.Spin("SpinEditNp")->lineEdit()->setText("25");
-    QCOMPARE(f.errors, QStringList{"'bad' is not a valid floating point value"});
+    QCOMPARE(f.errors, QStringList{BoxMessage("'bad' is not a valid floating point value", "длина панели 1")});
     QCOMPARE(f.Spin("SpinEditNp")->text(), QString("20"));
     QCOMPARE(VisibleCount(f, "LoadNodeEdits", 20), 20);
 }
@@ -474,20 +495,6 @@ void MainWindowTest::paintBoxKeepsItsWidthTwoPenBetweenRebuilds() {
     QCOMPARE(FrameWidthAt(f.form->PaintBox()->Surface(), 170), 1);
     f.form->FormPaint();
     QCOMPARE(FrameWidthAt(f.form->PaintBox()->Surface(), 170), 2);
-}
-
-void MainWindowTest::solveUsesTheModelOfTheLastDrawing() {
-    WindowFixture f;
-    Type(f.Box("LengthEdits1"), "6");  // typed, not drawn
-    f.form->nsolve->trigger();
-    QCOMPARE(Real(f.model->a[1]), 3.0L);
-    // The start-up truss solved: nine loads of 10 share equally between the
-    // supports of a symmetric span.
-    const int eq = f.model->EqCount;
-    QCOMPARE(eq, 44);
-    QVERIFY(qAbs(static_cast<double>(f.model->Solution[eq - 2][1])) < 1e-9);
-    QVERIFY(qAbs(static_cast<double>(f.model->Solution[eq - 1][1]) - 45) < 1e-9);
-    QVERIFY(qAbs(static_cast<double>(f.model->Solution[eq][1]) - 45) < 1e-9);
 }
 
 void MainWindowTest::solveErrorEndsTheCommand() {

@@ -64,6 +64,11 @@ inline void Type(QLineEdit* box, const QString& text) {
 }
 inline void Type(TSpinEdit* box, const QString& text) { Type(box->lineEdit(), text); }
 
+// The message of a box that cannot be read: the run-time text, then the box.
+inline QString BoxMessage(const QString& text, const QString& field) {
+    return text + QStringLiteral("\nПоле: ") + field;
+}
+
 // The regional decimal separator as the boxes show it.
 inline QString Dec(const char* number) {
     return QString::fromLatin1(number).replace(QLatin1Char('.'), QLocale().decimalPoint());
