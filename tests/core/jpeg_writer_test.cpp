@@ -21,7 +21,11 @@ using testing::Quality80Tables;
 using testing::QuantTables;
 using testing::RunErrorText;
 
-std::string TempPath(const std::string& name) { return ::testing::TempDir() + "/" + name; }
+// In a folder of this test program's own: ctest runs several programs at once.
+std::string TempPath(const std::string& name) {
+    static const testing::ScratchDir dir;
+    return dir / name;
+}
 
 // A white picture with a black frame and a red block, in both memory layouts.
 struct Picture {

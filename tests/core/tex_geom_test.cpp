@@ -14,6 +14,7 @@ namespace {
 
 using testing::CrLfLines;
 using testing::ReadAll;
+using testing::ScratchDir;
 using testing::RunErrorText;
 using testing::SplitLines;
 using textest::Captured;
@@ -77,7 +78,8 @@ TEST(TexWriters, DirectedLines) {
 }
 
 TEST(TexWriters, ZeroDirectionRaises) {
-    const std::string path = ::testing::TempDir() + "tex_zero_dir.tex";
+    const ScratchDir dir;
+    const std::string path = dir / "tex_zero_dir.tex";
     TexFile.Rewrite(path);
     EXPECT_EQ(RunErrorText([] { TexDirLine(0, 0, 1, 1, 5); }), kInvalidOpText);
     EXPECT_EQ(RunErrorText([] { TexBar(4, 4, 4, 4); }), kInvalidOpText);
@@ -121,7 +123,8 @@ TEST(TexWriters, HatchCountRoundsTiesToEven) {
 
 TEST(TexWriters, HatchCountOutsideAByteRaisesBeforeWriting) {
     for (long double len : {409.6L, -1.6L}) {  // 256 and -1 strokes
-        const std::string path = ::testing::TempDir() + "tex_hatch_range.tex";
+        const ScratchDir dir;
+        const std::string path = dir / "tex_hatch_range.tex";
         TexFile.Rewrite(path);
         EXPECT_EQ(RunErrorText([&] { TexHatch(0, 0, len); }), kRangeCheckText) << len;
         TexFile.Close();

@@ -29,8 +29,7 @@ const std::string kHeading =
 class TexReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = ::testing::TempDir() + "Gorva_test.tex";
-        std::remove(path_.c_str());
+        path_ = dir_ / "Gorva_test.tex";
     }
     std::vector<std::string> Lines() const { return SplitLines(Cp1251ToUtf8(ReadAll(path_))); }
 
@@ -55,6 +54,7 @@ protected:
         SolveTruss(t);
     }
 
+    testing::ScratchDir dir_;
     std::string path_;
 };
 
@@ -177,7 +177,7 @@ TEST_F(TexReport, SolveFailSolveAgainWritesTheFileAnew) {
 
 TEST_F(TexReport, UnwritableFileRaisesAnIoError) {
     auto t = OnePanel();
-    EXPECT_THROW(WriteTexReport(*t, ::testing::TempDir() + "no_such_folder/Gorva.tex"), RunError);
+    EXPECT_THROW(WriteTexReport(*t, dir_ / "no_such_folder/Gorva.tex"), RunError);
     EXPECT_FALSE(TexFile.IsOpen());
     WriteTexReport(*t, path_);  // and a later report is written as usual
     EXPECT_EQ(Lines().back(), R"( \end{document} )");

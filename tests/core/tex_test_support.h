@@ -18,7 +18,8 @@ namespace gorva::textest {
 // Runs `write` with TexFile open on a scratch file; returns the bytes
 // converted back to UTF-8 (line ends untouched).
 inline std::string Captured(const std::function<void()>& write) {
-    const std::string path = ::testing::TempDir() + "tex_capture.tex";
+    const testing::ScratchDir dir;  // the tests of one program run side by side
+    const std::string path = dir / "tex_capture.tex";
     TexFile.Rewrite(path);
     try {
         write();

@@ -15,6 +15,7 @@ namespace gorva {
 namespace {
 
 using testing::RunErrorText;
+using testing::ScratchDir;
 using testing::SplitLines;
 using testing::SquarePanel;
 using textest::Captured;
@@ -153,7 +154,8 @@ TEST(TexTrussPicture, SupportOutsideTheArraysRaises) {
     auto t = SquarePanel();
     t->SupportB = 25;
     Fit(*t);
-    const std::string path = ::testing::TempDir() + "tex_truss_range.tex";
+    const ScratchDir dir;
+    const std::string path = dir / "tex_truss_range.tex";
     TexFile.Rewrite(path);
     EXPECT_EQ(RunErrorText([&] { DrawTexTruss(*t); }), kRangeCheckText);
     TexFile.Abandon();
