@@ -1,13 +1,14 @@
 // gorva-batch: the Solve command without the windows, for many trusses at a
 // time and for scripted parameter studies.
 //
-//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] FILE...
-//   gorva-batch --default [--out DIR] [--json] [--save FILE]
+//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] [--worksheet] FILE...
+//   gorva-batch --default [--out DIR] [--json] [--save FILE] [--worksheet]
 //
 // Each FILE is read as Open reads it, put into the state the next drawing of
 // the main window would give it, solved, and reported to "Gorva.tex" and
 // "Gorva.txt" (in DIR, or with several files in DIR/<file name without
-// extension>/). Exit status: 0 when every file succeeded, 1 when any failed,
+// extension>/); --worksheet adds the unit-load worksheet "Worksheet.csv"
+// beside them. Exit status: 0 when every file succeeded, 1 when any failed,
 // 2 on wrong usage.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -22,6 +23,7 @@
 
 #include "files/data_file.h"
 #include "files/solve_pipeline.h"
+#include "files/worksheet_csv.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 
@@ -50,6 +52,7 @@ struct Options {
     bool json = false;
     std::string save;
     bool picture = false;
+    bool worksheet = false;
     bool use_default = false;
     std::vector<std::string> files;
 };
@@ -140,6 +143,8 @@ void Process(const Input& in, const Options& o, TrussData& t) {
     if (o.picture) gorva::WriteTrussPicture(t, (std::filesystem::path(in.dir) / "Truss.jpg").string());
 #endif
     gorva::RunSolveCommand(t, in.dir);
+    if (o.worksheet)
+        gorva::WriteWorksheetCsv(t, (std::filesystem::path(in.dir) / gorva::kWorksheetFileName).string());
 }
 
 int Run(const Options& o) {
@@ -159,7 +164,8 @@ int Run(const Options& o) {
             if (o.json)
                 std::cout << Dump(ResultJson(file, *t)) << '\n';
             else
-                std::cout << label << ": Gorva.tex, Gorva.txt" << (o.picture ? ", Truss.jpg" : "") << " -> "
+                std::cout << label << ": Gorva.tex, Gorva.txt" << (o.picture ? ", Truss.jpg" : "")
+                          << (o.worksheet ? ", Worksheet.csv" : "") << " -> "
                           << (in.dir.empty() ? "." : in.dir) << '\n';
         } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
             any_failed = true;
@@ -189,6 +195,7 @@ int main(int argc, char** argv) {
     app.add_option("--save", o.save, "записать модель в файл фермы (только для одного файла)")
         ->option_text("FILE");
     app.add_flag("--picture", o.picture, "записать и рисунок фермы Truss.jpg");
+    app.add_flag("--worksheet", o.worksheet, "записать и проверку прогиба Worksheet.csv (UTF-8)");
     CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
     CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
     def->excludes(files);
