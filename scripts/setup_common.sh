@@ -11,6 +11,7 @@ GORVA_PACKAGES=(
   clang
   xvfb xdotool x11-utils xauth fonts-dejavu-core libjpeg-turbo-progs
   locales  # the ru_RU locale definition, built by a test of the number texts
+  poppler-utils  # pdftotext, pdfinfo, pdffonts: the tests read the PDF report back
 )
 
 # Parallel jobs: the project's machines have 2 cores shared by several users.
