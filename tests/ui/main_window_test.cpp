@@ -159,7 +159,7 @@ void MainWindowTest::menuBarInOrder() {
     QVERIFY(bar);
     QStringList top;
     for (QAction* a : bar->actions()) top << a->text();
-    QCOMPARE(top, (QStringList{"File", "Solve", "Help", "Symmetric", "Shape"}));
+    QCOMPARE(top, (QStringList{"File", "Solve", "Help", "Symmetric", "Shape", "Дополнительно"}));
     auto* file = f.form->findChild<QMenu*>("nfile");
     auto* shape = f.form->findChild<QMenu*>("parab");
     QVERIFY(file && shape);
