@@ -46,7 +46,14 @@ std::string RowName(const Worksheet& w, int row) { return BarName(w.Rows[row].Un
 std::string PrintedDelta(const TrussData& t) { return FormatFixed(t.Delta, kDeltaWidth, kDeltaDecimals); }
 
 bool SumAgreesWithPrintedDelta(const Worksheet& w, const TrussData& t) {
-    return FormatFixed(w.Sum, kDeltaWidth, kDeltaDecimals) == PrintedDelta(t);
+    // A sum of tiny terms of either sign prints "-0.000" where the stored
+    // Delta, which loses them, prints "0.000": the same printed value.
+    auto text = [](long double x) {
+        std::string s = FormatFixed(x, kDeltaWidth, kDeltaDecimals);
+        if (s.find_first_of("123456789") == std::string::npos) s = FormatFixed(0, kDeltaWidth, kDeltaDecimals);
+        return s;
+    };
+    return text(w.Sum) == text(t.Delta);
 }
 
 }  // namespace gorva

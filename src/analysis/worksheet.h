@@ -46,8 +46,10 @@ void BuildWorksheet(const TrussData& t, Worksheet& w);
 std::string RowName(const Worksheet& w, int row);
 
 // Delta as the reports print it (three decimals), and whether the sum of the
-// worksheet prints the same. They differ only when the two roundings of one
-// value fall on either side of a printed digit.
+// worksheet prints the same (a zero the same with or without its sign). They
+// differ only when Delta's roundings (to 12 digits or so, after every term)
+// move it across the middle between two printed values: about one random
+// truss in three thousand, each with a deflection of thousands or more.
 std::string PrintedDelta(const TrussData& t);
 bool SumAgreesWithPrintedDelta(const Worksheet& w, const TrussData& t);
 

@@ -113,6 +113,29 @@ TEST(Worksheet, SumMatchesDeltaOnRandomTrusses) {
     }
 }
 
+// The sum and Delta agree when they print alike; a zero prints alike with or
+// without its sign. Pairs seen in random trusses.
+TEST(Worksheet, AgreementIsThatOfThePrintedTexts) {
+    auto t = testing::WorkedExample();
+    Worksheet w;
+    const struct {
+        long double delta, sum;
+        bool agree;
+    } cases[] = {
+        {67.5L, 67.5000000001L, true},
+        {0, -8.1e-42L, true},                              // terms too small for a Real48
+        {1658002.03250122L, 1658002.03249803L, false},     // either side of ...032 5
+        {43491343.8804932L, 43491343.8805155L, false},
+        {5746.464L, 5746.465L, false},
+    };
+    for (const auto& c : cases) {
+        t->Delta = c.delta;
+        w.Sum = c.sum;
+        EXPECT_EQ(SumAgreesWithPrintedDelta(w, *t), c.agree) << static_cast<double>(c.delta) << " / "
+                                                              << static_cast<double>(c.sum);
+    }
+}
+
 TEST(Worksheet, OnlyTheTrussPanelCountsAreAccepted) {
     auto t = testing::WorkedExample();
     Worksheet w;
