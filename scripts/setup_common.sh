@@ -7,11 +7,12 @@
 GORVA_PACKAGES=(
   build-essential cmake ninja-build
   libgtest-dev libbenchmark-dev
-  qt6-base-dev libjpeg62-turbo-dev libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev libjpeg62-turbo-dev libcli11-dev nlohmann-json3-dev
   clang
   xvfb xdotool x11-utils xauth fonts-dejavu-core libjpeg-turbo-progs
   locales  # the ru_RU locale definition, built by a test of the number texts
   desktop-file-utils  # checks the desktop entry of the Debian package
+  poppler-utils  # pdftotext, pdfinfo, pdffonts: the tests read the PDF report back
 )
 
 # Parallel jobs: the project's machines have 2 cores shared by several users.

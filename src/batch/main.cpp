@@ -1,16 +1,17 @@
 // gorva-batch: the Solve command without the windows, for many trusses at a
 // time and for scripted parameter studies.
 //
-//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] FILE...
-//   gorva-batch --default [--out DIR] [--json] [--save FILE]
+//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] [--worksheet] FILE...
+//   gorva-batch --default [--out DIR] [--json] [--save FILE] [--worksheet]
 //   ... [--influence lower|upper [--live Q] [--force P]]
 //
 // Each FILE is read as Open reads it, put into the state the next drawing of
 // the main window would give it, solved, and reported to "Gorva.tex" and
 // "Gorva.txt" (in DIR, or with several files in DIR/<file name without
-// extension>/); with --influence also the influence lines as "Influence.csv"
-// and, with --json, as an object of the file's line. Exit status: 0 when every file succeeded, 1 when any failed,
-// 2 on wrong usage.
+// extension>/); --worksheet adds the unit-load worksheet "Worksheet.csv"
+// beside them, --influence the influence lines as "Influence.csv" and, with
+// --json, as an object of the file's line. Exit status: 0 when every file
+// succeeded, 1 when any failed, 2 on wrong usage.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,7 @@
 #include "batch/influence_output.h"
 #include "files/data_file.h"
 #include "files/solve_pipeline.h"
+#include "files/worksheet_csv.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 
@@ -53,6 +55,7 @@ struct Options {
     bool json = false;
     std::string save;
     bool picture = false;
+    bool worksheet = false;
     bool use_default = false;
     std::vector<std::string> files;
     std::string influence;  // "lower" or "upper"; empty: no influence lines
@@ -146,6 +149,8 @@ void Process(const Input& in, const Options& o, TrussData& t) {
     if (o.picture) gorva::WriteTrussPicture(t, (std::filesystem::path(in.dir) / "Truss.jpg").string());
 #endif
     gorva::RunSolveCommand(t, in.dir);
+    if (o.worksheet)
+        gorva::WriteWorksheetCsv(t, (std::filesystem::path(in.dir) / gorva::kWorksheetFileName).string());
 }
 
 // With --influence, the influence lines of the truss just solved go beside
@@ -177,6 +182,7 @@ int Run(const Options& o) {
                 std::cout << Dump(line) << '\n';
             } else {
                 std::cout << label << ": Gorva.tex, Gorva.txt" << (o.picture ? ", Truss.jpg" : "")
+                          << (o.worksheet ? ", Worksheet.csv" : "")
                           << (o.influence.empty() ? "" : ", Influence.csv") << " -> "
                           << (in.dir.empty() ? "." : in.dir) << '\n';
             }
@@ -220,6 +226,7 @@ int main(int argc, char** argv) {
     app.add_option("--force", o.force, "подвижная сосредоточенная сила P (по умолчанию 1)")
         ->option_text("P")
         ->needs(influence);
+    app.add_flag("--worksheet", o.worksheet, "записать и проверку прогиба Worksheet.csv (UTF-8)");
     CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
     CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
     def->excludes(files);

@@ -208,4 +208,11 @@ void TextFile::ReadLn() {
     ++line_;
 }
 
+void WriteFileBytes(const std::string& path, std::string_view bytes) {
+    TextFile f;
+    f.Rewrite(path);
+    f.WriteRaw(bytes);
+    f.Close();
+}
+
 }  // namespace gorva

@@ -77,4 +77,8 @@ private:
     std::string token_;
 };
 
+// Writes `bytes` as they are to a file created anew, with the same errors
+// as a text file: for the files made whole in memory (a PDF, an SVG).
+void WriteFileBytes(const std::string& path, std::string_view bytes);
+
 }  // namespace gorva

@@ -29,13 +29,17 @@
 #include "model/shapes.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
+#include "analysis/solve.h"
 #include "ui/about_box.h"
+#include "ui/deflection_check.h"
 #include "ui/error_report.h"
 #include "ui/influence_window.h"
 #include "ui/paint_box.h"
+#include "ui/pdf_report.h"
 #include "ui/qt_canvas.h"
 #include "ui/results_window.h"
 #include "ui/spin_edit.h"
+#include "ui/svg_picture.h"
 #include "ui/window_font.h"
 
 namespace gorva {
@@ -196,7 +200,7 @@ QString DisplayFileName(const std::string& name) { return QFile::decodeName(QByt
 // itself (HideNameFilterDetails). "*.*" means every file, as in the filters'
 // own notation; Qt's "*.*" would pass only names with a dot.
 QStringList NameFilters(const char* filter) {
-    const QStringList parts = QString::fromLatin1(filter).split(QLatin1Char('|'));
+    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
     QStringList out;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -225,6 +229,7 @@ TForm1::TForm1(TrussData& model, QWidget* parent) : QMainWindow(parent), model_(
     setAcceptDrops(true);  // a data file dropped anywhere on the window
     BuildDesignedControls();
     BuildMenu();
+    AddTakeAwayCommands();
     RunHandler([this] { FormCreate(); });
 }
 
@@ -332,6 +337,18 @@ void TForm1::BuildMenu() {
     Circle1 = item(parab, "Circle1", "Circle", &TForm1::Circle1Click);
     Mizes1 = item(parab, "Mizes1", "Mizes", &TForm1::Mizes1Click);
     AddInfluenceCommand(*this);
+}
+
+void TForm1::AddTakeAwayCommands() {
+    auto item = [this](const char* name, const char* caption, void (TForm1::*handler)()) {
+        auto* a = ExtraMenu()->addAction(QString::fromUtf8(caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return a;
+    };
+    ncheck = item("ncheck", "Проверка прогиба", &TForm1::DeflectionCheckClick);
+    npdf = item("npdf", "Отчёт PDF…", &TForm1::PdfReportClick);
+    nsvg = item("nsvg", "Рисунок SVG…", &TForm1::SvgPictureClick);
 }
 
 QMenu* TForm1::ExtraMenu() {
@@ -934,6 +951,34 @@ void TForm1::Mizes1Click() {
     });
 }
 
+void TForm1::DeflectionCheckClick() {
+    RunHandler([this] {
+        SyncModelWithBoxes();
+        SolveTruss(model_);
+        if (!deflection_check_) deflection_check_ = new TDeflectionCheck(model_, this);
+        deflection_check_->ShowWorksheet();
+    });
+}
+
+void TForm1::PdfReportClick() {
+    RunHandler([this] {
+        SyncModelWithBoxes();
+        SolveTruss(model_);
+        const std::optional<QString> chosen =
+            PdfDialog ? PdfDialog() : DefaultExportDialog("PdfDialog", "Отчёт PDF|*.pdf", kPdfReportName);
+        if (chosen) WritePdfReport(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()));
+    });
+}
+
+void TForm1::SvgPictureClick() {
+    RunHandler([this] {
+        SyncModelWithBoxes();
+        const std::optional<QString> chosen =
+            SvgDialog ? SvgDialog() : DefaultExportDialog("SvgDialog", "Рисунок SVG|*.svg", kSvgPictureName);
+        if (chosen) WriteSvgPicture(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()));
+    });
+}
+
 // ---------------------------------------------------------------------------
 // The platform's dialogs
 
@@ -952,6 +997,16 @@ std::optional<QString> TForm1::DefaultSaveDialog() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     return ChosenFile(dialog, kSaveFilter);
+}
+
+std::optional<QString> TForm1::DefaultExportDialog(const char* name, const char* filter, const QString& file) {
+    QFileDialog dialog(this);
+    dialog.setObjectName(name);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QFileInfo(file).suffix());
+    dialog.selectFile(file);
+    return ChosenFile(dialog, filter);
 }
 
 QString TForm1::DefaultInputBox(const QString& caption, const QString& prompt, const QString& initial) {

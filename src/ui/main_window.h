@@ -29,6 +29,7 @@ class QMenuBar;
 namespace gorva {
 
 class TAboutBox;
+class TDeflectionCheck;
 class TForm2;
 class TPaintBox;
 class TSpinEdit;
@@ -50,6 +51,9 @@ public:
     std::function<std::optional<QString>()> OpenDialog;
     std::function<std::optional<QString>()> SaveDialog;
     std::function<QString(const QString& caption, const QString& prompt, const QString& initial)> InputBox;
+    // The files of «Отчёт PDF…» and «Рисунок SVG…», like SaveDialog.
+    std::function<std::optional<QString>()> PdfDialog;
+    std::function<std::optional<QString>()> SvgDialog;
 
     // Event handlers. Each runs as the platform runs an event: an error ends
     // it and is reported by the program's error handler.
@@ -70,6 +74,10 @@ public:
     // Opens a data file as Open does once its dialog has named the file: the
     // file given on the command line, or dropped on the window.
     void OpenDataFile(const QString& path);
+    // «Дополнительно»: each solves (or draws) the truss the boxes show first.
+    void DeflectionCheckClick();
+    void PdfReportClick();
+    void SvgPictureClick();
     // The window's repaint request: a drawing whose failure is reported once,
     // not again at every repaint until the user changes something.
     void RepaintRequested();
@@ -108,6 +116,7 @@ protected:
 private:
     void BuildDesignedControls();
     void BuildMenu();
+    void AddTakeAwayCommands();
     void FormCreate();
 
     void DoFormPaint();
@@ -146,11 +155,13 @@ private:
     std::optional<QString> DefaultOpenDialog();
     std::optional<QString> DefaultSaveDialog();
     QString DefaultInputBox(const QString& caption, const QString& prompt, const QString& initial);
+    std::optional<QString> DefaultExportDialog(const char* name, const char* filter, const QString& file);
 
     TrussData& model_;
     ScreenLayout layout_;
     TForm2* results_ = nullptr;
     TAboutBox* about_ = nullptr;
+    TDeflectionCheck* deflection_check_ = nullptr;  // made at its first use
 
     int setting_ = 0;                 // boxes being set by a handler, innermost last
     std::exception_ptr pending_;      // error of a nested handler, on its way out
@@ -200,6 +211,9 @@ public:
     QAction* Circle1 = nullptr;
     QAction* Mizes1 = nullptr;
     QMenu* nextra = nullptr;  // «Дополнительно», see ExtraMenu()
+    QAction* ncheck = nullptr;
+    QAction* npdf = nullptr;
+    QAction* nsvg = nullptr;
 
     // Made at run time; index 0 is unused so that entry i is row i.
     std::vector<QLabel*> PanelLabels;

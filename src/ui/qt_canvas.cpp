@@ -12,6 +12,10 @@ QColor ToQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
 QtCanvas::QtCanvas(QImage* image, const QFont& font) : image_(image), font_(font) {}
 
+QtCanvas::QtCanvas(QPainter& painter, const QFont& font) : given_(&painter), font_(font) {
+    painter.setFont(font_);
+}
+
 QtCanvas::~QtCanvas() { End(); }
 
 void QtCanvas::End() {
@@ -27,6 +31,7 @@ void QtCanvas::SetImage(QImage* image) {
 }
 
 QPainter& QtCanvas::Painter() {
+    if (given_) return *given_;
     if (!painter_) {
         painter_ = std::make_unique<QPainter>(image_);
         painter_->setRenderHint(QPainter::Antialiasing, false);

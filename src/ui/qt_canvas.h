@@ -1,10 +1,12 @@
-// The drawing surface over a QImage.
+// The drawing surface over a QImage, or over a painter opened elsewhere.
 //
 // The pen, brush and current position belong to the canvas, not to a
 // QPainter, so they survive from one drawing to the next (the window's paint
-// box keeps its width-2 pen between rebuilds). A painter is opened on the
-// first drawing call and closed by End(), which must run before the image is
-// shown, copied or saved.
+// box keeps its width-2 pen between rebuilds). On an image a painter is
+// opened on the first drawing call and closed by End(), which must run before
+// the image is shown, copied or saved. Over a given painter (a PDF page, an
+// SVG generator) the canvas draws in that painter's coordinates, so the
+// painter's transform scales the picture, and its owner ends it.
 #pragma once
 
 #include <memory>
@@ -23,6 +25,7 @@ namespace gorva {
 class QtCanvas : public Canvas {
 public:
     QtCanvas(QImage* image, const QFont& font);
+    QtCanvas(QPainter& painter, const QFont& font);
     ~QtCanvas() override;
     QtCanvas(const QtCanvas&) = delete;
     QtCanvas& operator=(const QtCanvas&) = delete;
@@ -47,8 +50,9 @@ private:
     QPainter& Painter();
     void ApplyPen(QPainter& p) const;
 
-    QImage* image_;
+    QImage* image_ = nullptr;
     std::unique_ptr<QPainter> painter_;
+    QPainter* given_ = nullptr;  // someone else's painter, when drawing over one
     QFont font_;
     QColor pen_ = Qt::black;  // a fresh surface: thin black pen, white brush
     int width_ = 1;

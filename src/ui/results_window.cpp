@@ -13,6 +13,7 @@
 
 #include "rtl/numtext.h"
 #include "ui/error_report.h"
+#include "ui/table_copy.h"
 
 namespace gorva {
 
@@ -127,11 +128,19 @@ TForm2::TForm2(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), m
     otv->setShowGrid(false);  // the delegate draws the two-pixel lines
     otv->setItemDelegate(new GridCellDelegate(otv));
     otv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    otv->setSelectionMode(QAbstractItemView::SingleSelection);
+    otv->setSelectionMode(QAbstractItemView::ExtendedSelection);  // a range, to copy
     otv->setSelectionBehavior(QAbstractItemView::SelectItems);
     otv->setWordWrap(false);
     otv->setRowCount(2);
     otv->setRowHidden(0, true);  // shown by the fixed header row
+    AddTableCopy(
+        otv,
+        [this] {
+            QStringList titles;
+            for (int c = 0; c < otv->columnCount(); ++c) titles << (otv->item(0, c) ? otv->item(0, c)->text() : QString());
+            return titles;
+        },
+        1);
 
     Label2 = new QLabel(this);
     Label2->setObjectName("Label2");

@@ -207,6 +207,25 @@ TEST(BatchCommand, JsonOfTheStartUpTrussGivesTheStoredValuesExactly) {
     EXPECT_TRUE(std::filesystem::exists(dir / "reports/Gorva.tex"));
 }
 
+// The worked example: the worksheet lands beside the reports, and its sum is
+// the deflection, 67.5.
+TEST(BatchCommand, WorksheetIsWrittenBesideTheReports) {
+    ScratchDir dir;
+    WriteAll(dir / "two.txt", TrussFileText(*testing::WorkedExample()));
+    const BatchRun r = RunBatch(dir, {"--worksheet", "--out", "reports", "two.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "two.txt: Gorva.tex, Gorva.txt, Worksheet.csv -> reports\n");
+    const std::string csv = ReadAll(dir / "reports/Worksheet.csv");
+    const std::vector<std::string> lines = testing::SplitLines(csv);
+    ASSERT_EQ(lines.size(), 12u) << csv;  // header, 9 bars, sum, and nothing after the last line end
+    EXPECT_EQ(lines[0], "bar,L,S,s,SsL");
+    EXPECT_EQ(lines[4], "раскос панели 1,5,6.25,0.625,19.53125");
+    ASSERT_EQ(lines[10].rfind("sum,,,,", 0), 0u) << lines[10];
+    EXPECT_NEAR(std::strtod(lines[10].c_str() + 7, nullptr), 67.5, 1e-9);
+    EXPECT_TRUE(std::filesystem::exists(dir / "reports/Gorva.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Worksheet.csv"));
+}
+
 TEST(BatchCommand, SeveralFilesGetAFolderEachAndAFailureStopsNoOther) {
     ScratchDir dir;
     auto t = StartUpModel();

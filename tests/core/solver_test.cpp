@@ -17,6 +17,7 @@
 
 #include "file_test_util.h"
 #include "random_truss.h"
+#include "test_models.h"
 #include "analysis/gauss.h"
 #include "analysis/solve.h"
 #include "model/truss_data.h"

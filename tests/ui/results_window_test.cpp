@@ -1,3 +1,6 @@
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +210,44 @@ private slots:
         QTest::keyClick(Grid(), Qt::Key_F2);
         QTest::keyClicks(Grid(), "99");
         QCOMPARE(Cell(1, 1), MarkerText(1));
+    }
+
+    // The table goes to a spreadsheet as tab-separated columns under their
+    // titles, with the user's decimal separator: all of it when nothing is
+    // selected or on request, else the selected cells.
+    void copiesTheTableForASpreadsheet() {
+        FillSolution(*model_, 1);
+        form_->ShowResults();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        // N = 1: lower chord 1, post 1 (unknown 2), upper chord (4), diagonal
+        // (5); the row of the last post holds unknown 3 alone.
+        const QString whole = "i\tНиж.пояс\tСтойки\tВерх.пояс\tРаскосы\n"
+                              "1\t-1,2500\t2,2500\t4,2500\t-5,2500\n"
+                              "\t\t-3,2500\t\t\n";
+        clipboard->clear();
+        Grid()->setFocus();
+        QTest::keySequence(Grid(), QKeySequence::Copy);
+        QCOMPARE(clipboard->text(), whole);
+
+        Grid()->setRangeSelected(QTableWidgetSelectionRange(1, 2, 2, 3), true);
+        clipboard->clear();
+        QTest::keySequence(Grid(), QKeySequence::Copy);
+        QCOMPARE(clipboard->text(), QString("Стойки\tВерх.пояс\n2,2500\t4,2500\n-3,2500\t\n"));
+
+        QAction* all = Grid()->findChild<QAction*>("CopyAllAction");
+        QVERIFY(all && Grid()->actions().contains(all));  // in the context menu
+        QCOMPARE(Grid()->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(all->text(), QString("Копировать всю таблицу"));
+        clipboard->clear();
+        all->trigger();
+        QCOMPARE(clipboard->text(), whole);
+
+        QLocale::setDefault(QLocale::c());
+        form_->ShowResults();
+        Grid()->clearSelection();
+        Grid()->findChild<QAction*>("CopyAction")->trigger();
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        QVERIFY(clipboard->text().contains("\t-1.2500\t2.2500\t"));
     }
 
     // Shown by other means than the Solve command, a model beyond the tables

@@ -1,0 +1,178 @@
+// The PDF report, read back by a real PDF reader (poppler-utils): its text
+// holds what "Gorva.txt" prints, it has A4 pages and its font is embedded.
+#include <memory>
+#include <random>
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "../core/random_truss.h"
+#include "../core/test_models.h"
+#include "analysis/solve.h"
+#include "files/text_report.h"
+#include "rtl/errors.h"
+#include "ui/pdf_report.h"
+
+using namespace gorva;
+
+namespace {
+
+std::string Local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The standard output of a poppler tool run on `pdf`.
+QString Run(const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.start(tool, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString PdfText(const QString& pdf) { return Run("pdftotext", {"-layout", pdf, "-"}); }
+
+QStringList Tokens(const QString& line) { return line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
+
+// The lines of the reader's text, each as its words.
+QList<QStringList> TokenLines(const QString& text) {
+    QList<QStringList> lines;
+    for (const QString& l : text.split('\n')) lines << Tokens(l);
+    return lines;
+}
+
+QStringList Numbers(const QString& text) {
+    QStringList out;
+    auto it = QRegularExpression("-?\\d+\\.\\d+").globalMatch(text);
+    while (it.hasNext()) out << it.next().captured();
+    return out;
+}
+
+}  // namespace
+
+class PdfReportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        for (const char* tool : {"pdftotext", "pdfinfo", "pdffonts"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                QSKIP("poppler-utils is not installed (no pdftotext, pdfinfo, pdffonts): the PDF cannot be "
+                      "read back. scripts/test.sh installs it.");
+    }
+
+    // The start-up truss: the loads, every row of dimensions and forces and
+    // the reactions as "Gorva.txt" prints them, the deflection and the
+    // worksheet's sum; one or two A4 pages; the font embedded.
+    void startUpTrussReadsLikeTheTextReport() {
+        QTemporaryDir dir;
+        auto t = testing::StartUpModel();
+        SolveTruss(*t);
+        const QString pdf = dir.filePath("Gorva.pdf");
+        WritePdfReport(*t, Local(pdf));
+        WriteTextReport(*t, Local(dir.filePath("Gorva.txt")));
+        QFile txt(dir.filePath("Gorva.txt"));
+        QVERIFY(txt.open(QIODevice::ReadOnly));
+        // Only the ASCII parts of the Windows-1251 lines are compared.
+        const QStringList report = QString::fromLatin1(txt.readAll()).split("\r\n");
+
+        const QString text = PdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext read the file");
+        const QList<QStringList> lines = TokenLines(text);
+        QVERIFY(text.contains("Расчёт фермы «tmpr.txt»"));
+        QVERIFY(text.contains(QDate::currentDate().toString("dd.MM.yyyy")));
+        QVERIFY(text.contains("Прогиб узла 5: 5746.464/EF"));
+
+        // "УЗЕЛ 2: F=10.000, Alf=  -90.00": a row "k node F angle".
+        const QRegularExpression load("(\\d+): F=\\s*(\\S+), Alf=\\s*(\\S+)$");
+        int loads = 0, rows = 0;
+        for (const QString& line : report) {
+            const auto m = load.match(line);
+            if (!m.hasMatch()) continue;
+            ++loads;
+            const QStringList row = {QString::number(loads), m.captured(1), m.captured(2), m.captured(3)};
+            QVERIFY2(lines.contains(row), qPrintable(row.join(' ')));
+        }
+        QCOMPARE(loads, 9);
+        // The rows of dimensions and forces: the same words in the same order.
+        const QRegularExpression table("^[ 0-9.-]+$");
+        for (const QString& line : report) {
+            if (line.trimmed().isEmpty() || !table.match(line).hasMatch()) continue;
+            ++rows;
+            QVERIFY2(lines.contains(Tokens(line)), qPrintable(line));
+        }
+        QCOMPARE(rows, 11);
+        // "X1=  0.000, Y1= 45.000, Y11= 45.000 (... 90.0)": the same numbers.
+        const QString reactions = report.filter(QRegularExpression("^X\\d+=")).value(0);
+        const QString pdf_reactions = text.split('\n').filter("Реакции опор:").value(0);
+        QVERIFY(!Numbers(reactions).isEmpty());
+        QCOMPARE(Numbers(pdf_reactions), Numbers(reactions));
+        // The worksheet: its 41 bars and the sum, which prints as Delta.
+        QVERIFY(text.contains(QRegularExpression("Σ S·s̄·L\\s+5746\\.46\\d{4}\\n")));
+        QVERIFY(text.contains("Сумма совпадает с прогибом в отчётах: 5746.464/EF."));
+
+        const QString info = Run("pdfinfo", {pdf});
+        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+[12]\\n")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)")),
+                 qPrintable(info));
+
+        // Every font embedded, and it is the one with Cyrillic the set-up installs.
+        const QStringList fonts = Run("pdffonts", {pdf}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!fonts.isEmpty());
+        for (const QString& f : fonts) {
+            const QStringList cols = Tokens(f);
+            QVERIFY2(cols.size() >= 7 && cols[cols.size() - 5] == "yes", qPrintable(f));
+            QVERIFY2(f.startsWith("DejaVuSans") || f.contains("+DejaVuSans"), qPrintable(f));
+        }
+    }
+
+    // The largest truss runs over three pages: every bar of the worksheet is
+    // there once, the header row comes again on the page the table runs
+    // onto, and every page counts the pages.
+    void largestTrussRunsOverPages() {
+        QTemporaryDir dir;
+        auto t = std::make_unique<TrussData>();
+        std::mt19937 rng(16);
+        do testing::RandomTruss(*t, rng, true);
+        while (t->N != MaxPanels || t->Np < 15);
+        SolveTruss(*t);
+        const QString pdf = dir.filePath("Gorva.pdf");
+        WritePdfReport(*t, Local(pdf));
+        const QString text = PdfText(pdf);
+        const QRegularExpression bar("^\\s*(нижний пояс панели|стойка|верхний пояс панели|раскос панели) (\\d+)\\s+-?\\d",
+                                     QRegularExpression::MultilineOption);
+        QStringList bars;
+        auto it = bar.globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            bars << m.captured(1) + " " + m.captured(2);
+        }
+        QCOMPARE(bars.size(), 4 * MaxPanels + 1);
+        bars.removeDuplicates();
+        QCOMPARE(bars.size(), 4 * MaxPanels + 1);
+        QVERIFY(text.count(QRegularExpression("Стержень\\s+L, м")) >= 2);
+        const QString info = Run("pdfinfo", {pdf});
+        const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+        QVERIFY(pages >= 3);
+        for (int p = 1; p <= pages; ++p) QVERIFY(text.contains(QString("Страница %1 из %2").arg(p).arg(pages)));
+    }
+
+    void fileThatCannotBeWrittenRaisesAndLeavesNothing() {
+        QTemporaryDir dir;
+        auto t = testing::WorkedExample();
+        SolveTruss(*t);
+        QString error;
+        try {
+            WritePdfReport(*t, Local(dir.filePath("none/Gorva.pdf")));
+        } catch (const RunError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(error, QString("I/O error 3"));
+        QVERIFY(!QFile::exists(dir.filePath("none/Gorva.pdf")));
+    }
+};
+
+QTEST_MAIN(PdfReportTest)
+#include "pdf_report_test.moc"

@@ -1,0 +1,184 @@
+// The commands of the menu «Дополнительно»: the deflection check, the PDF
+// report and the SVG picture, each for the truss the boxes show.
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "../core/test_models.h"
+#include "analysis/solve.h"
+#include "ui/deflection_check.h"
+#include "ui_fixture.h"
+
+using namespace gorva;
+using namespace gorva::test;
+
+namespace {
+
+QByteArray Start(const QString& path, int bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
+}
+
+// Points a command's file dialog at `path` (nothing: cancelled) and counts
+// how often it is asked.
+void AnswerDialog(WindowFixture& f, const QString& command, std::optional<QString> path, int* asked) {
+    auto answer = [path, asked]() -> std::optional<QString> {
+        ++*asked;
+        return path;
+    };
+    (command == "npdf" ? f.form->PdfDialog : f.form->SvgDialog) = answer;
+}
+
+}  // namespace
+
+class TakeAwayCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void commandsComeAfterEverythingElse() {
+        WindowFixture f;
+        const QList<QAction*> top = f.form->findChild<QMenuBar*>("MainMenu1")->actions();
+        QCOMPARE(top.last()->text(), QString("Дополнительно"));
+        QStringList items;
+        for (QAction* a : top.last()->menu()->actions()) items << a->objectName() + "=" + a->text();
+        const QStringList ours = {"ncheck=Проверка прогиба", "npdf=Отчёт PDF…", "nsvg=Рисунок SVG…"};
+        QVERIFY2(items.join('|').contains(ours.join('|')), qPrintable(items.join('|')));
+    }
+
+    void filesOfTheTrussAsTyped_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("PDF") << "npdf" << "report.pdf" << QByteArray("%PDF-");
+        QTest::newRow("SVG") << "nsvg" << "picture.svg" << QByteArray("<?xml");
+    }
+
+    // A value typed and not yet drawn counts, as in a drawing; the PDF's
+    // results are those of a solve of that truss.
+    void filesOfTheTrussAsTyped() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, start);
+        WindowFixture f;
+        int asked = 0;
+        AnswerDialog(f, command, f.Path(file), &asked);
+        Type(f.Box("LoadForceEdits1"), "20");
+        f.form->findChild<QAction*>(command)->trigger();
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+        QCOMPARE(asked, 1);
+        QCOMPARE(Start(f.Path(file), start.size()), start);
+        QCOMPARE(static_cast<double>(f.model->LoadForce[1]), 20.0);
+        if (command == "npdf") {
+            auto expected = testing::StartUpModel();
+            expected->LoadForce[1] = 20;
+            SolveTruss(*expected);
+            QCOMPARE(f.model->Delta.ToDouble(), expected->Delta.ToDouble());
+        }
+    }
+
+    void cancelledDialogWritesNothing_data() { filesOfTheTrussAsTyped_data(); }
+    void cancelledDialogWritesNothing() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        WindowFixture f;
+        int asked = 0;
+        AnswerDialog(f, command, std::nullopt, &asked);
+        f.form->findChild<QAction*>(command)->trigger();
+        QCOMPARE(asked, 1);
+        QVERIFY(f.errors.isEmpty());
+        QVERIFY(!QFile::exists(f.Path(file)));
+    }
+
+    // A box that is not a number, or a truss that cannot stand, is reported
+    // once, before any file is asked for.
+    void failuresComeBeforeTheDialog_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        const QString bad = "'zz' is not a valid floating point value";
+        const QString singular = "Система уравнений вырождена";
+        for (const char* c : {"npdf", "nsvg", "ncheck"}) {
+            QTest::addRow("%s, bad box", c) << c << "LengthEdits5" << "zz" << bad;
+            if (QString(c) != "nsvg")  // the picture needs no solve
+                QTest::addRow("%s, supports on one node", c) << c << "SpinEditB" << "1" << singular;
+        }
+    }
+    void failuresComeBeforeTheDialog() {
+        QFETCH(QString, command);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        WindowFixture f;
+        int asked = 0;
+        if (command != "ncheck") AnswerDialog(f, command, f.Path("out"), &asked);
+        if (box.startsWith("Spin"))
+            Type(f.Spin(box), text);
+        else
+            Type(f.Box(box), text);
+        f.form->findChild<QAction*>(command)->trigger();
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors[0].startsWith(error), qPrintable(f.errors[0]));
+        QCOMPARE(asked, 0);
+        QVERIFY(!QFile::exists(f.Path("out")));
+        QVERIFY(!f.form->findChild<TDeflectionCheck*>() || !f.form->findChild<TDeflectionCheck*>()->isVisible());
+    }
+
+    // One window, refilled by every use of the command.
+    void deflectionCheckShowsTheTrussAsTyped() {
+        WindowFixture f;
+        f.form->ncheck->trigger();
+        auto* check = f.form->findChild<TDeflectionCheck*>();
+        QVERIFY(check && check->isVisible());
+        QCOMPARE(check->findChild<QTableWidget*>("Grid")->rowCount(), 41);
+        Type(f.Spin("SpinEditN"), "4");
+        Type(f.Spin("SpinEditB"), "5");
+        f.form->ncheck->trigger();
+        QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+        QCOMPARE(f.form->findChildren<TDeflectionCheck*>().size(), 1);
+        QCOMPARE(check->findChild<QTableWidget*>("Grid")->rowCount(), 17);
+    }
+
+    // The platform's dialog: its filter, the file it suggests, and the
+    // extension it adds.
+    void defaultDialogSuggestsTheFile_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("PDF") << "npdf" << "Отчёт PDF (*.pdf)" << "Gorva.pdf";
+        QTest::newRow("SVG") << "nsvg" << "Рисунок SVG (*.svg)" << "Truss.svg";
+    }
+    void defaultDialogSuggestsTheFile() {
+        QFETCH(QString, command);
+        QFETCH(QString, filter);
+        QFETCH(QString, file);
+        WindowFixture f;
+        QStringList filters;
+        QString suffix, selected;
+        std::function<void()> inspect = [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(20, inspect);
+                return;
+            }
+            filters = dialog->nameFilters();
+            suffix = dialog->defaultSuffix();
+            selected = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->reject();
+        };
+        QTimer::singleShot(0, inspect);
+        f.form->findChild<QAction*>(command)->trigger();
+        QCOMPARE(filters.value(0), filter);
+        QCOMPARE(suffix, QFileInfo(file).suffix());
+        QCOMPARE(selected, file);
+        QVERIFY(f.errors.isEmpty());
+        QVERIFY(!QFile::exists(f.Path(file)));
+    }
+};
+
+QTEST_MAIN(TakeAwayCommandsTest)
+#include "take_away_commands_test.moc"
