@@ -7,7 +7,9 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "rtl/errors.h"
@@ -24,21 +26,117 @@ struct Digits {
     int point = 0;
 };
 
-// |ax| = D.DDD * 10^exp10 with `significant` digits, correctly rounded.
+// |ax| = D.DDD * 10^exp10 with `significant` digits, correctly rounded, into
+// `digits` (no point); returns their count.
 // std::to_chars, unlike printf, ignores LC_NUMERIC: the windows' toolkit sets
 // the user's locale at start-up, and a Russian one would put a comma here.
-std::string ScientificDigits(long double ax, int significant, int& exp10) {
-    char buf[128];
-    const auto res = std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific,
-                                   significant - 1);
-    *res.ptr = '\0';
+// A value that a double holds exactly (every Real48 does) goes through the
+// double conversion, six times faster than the long double one and, as both
+// round the exact binary value, digit for digit the same; `extended` forces
+// the long double way.
+int ScientificDigits(long double ax, int significant, int& exp10, char* digits, bool extended = false) {
+    char buf[64];
+    const double as_double = static_cast<double>(ax);
+    const auto res = !extended && static_cast<long double>(as_double) == ax
+                         ? std::to_chars(buf, buf + sizeof buf, as_double, std::chars_format::scientific,
+                                         significant - 1)
+                         : std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific,
+                                         significant - 1);
     // buf: D[.DDD]e[+-]XX
-    std::string digits(1, buf[0]);
+    int n = 0;
+    digits[n++] = buf[0];
     const char* p = buf + 1;
     if (*p == '.') ++p;
-    while (*p && *p != 'e') digits.push_back(*p++);
-    exp10 = std::atoi(p + 1);
-    return digits;
+    while (p < res.ptr && *p != 'e') digits[n++] = *p++;
+    exp10 = 0;
+    const bool negative_exp = p[1] == '-';
+    for (p += 2; p < res.ptr; ++p) exp10 = exp10 * 10 + (*p - '0');
+    if (negative_exp) exp10 = -exp10;
+    return n;
+}
+
+// The fraction digits of an exact binary fraction `frac` / 2^kPoint (below
+// 1): `count` of them into `digits`, then whether what is left is above,
+// at or below half a unit of the last one (1, 0, -1).
+template <typename Word, int kPoint>
+int FractionDigits(Word frac, char* digits, int count) {
+    constexpr Word kMask = (Word{1} << kPoint) - 1;
+    for (int i = 0; i < count; ++i) {
+        frac *= 10;  // below 10 * 2^kPoint: fits the word
+        digits[i] = static_cast<char>('0' + static_cast<int>(frac >> kPoint));
+        frac &= kMask;
+    }
+    constexpr Word kHalf = Word{1} << (kPoint - 1);
+    return frac > kHalf ? 1 : frac == kHalf ? 0 : -1;
+}
+
+// The 18 significant digits of a double ax with 2^-72 <= ax < 2^53 (every
+// number of the reports), rounded half to even on the exact value as
+// to_chars rounds, but by integer arithmetic in a fraction of its time:
+// ax = m / 2^q with q <= 124, the fraction held with its point at bit 60 of
+// a 64-bit word or, for smaller numbers, at bit 124 of a 128-bit one, so
+// that ten times it still fits. Returns false, and writes nothing, for any
+// other value.
+bool ExactDigits(double ax, char* digits, int& exp10) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &ax, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+    const int q = 1075 - biased;  // ax = m * 2^-q
+    if (biased == 0 || q < 0 || q > 124) return false;
+    using U128 = unsigned __int128;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    std::uint64_t whole = q >= 64 ? 0 : m >> q;  // below 2^53: at most 16 digits
+    U128 frac = (U128{m} << (124 - q)) & ((U128{1} << 124) - 1);  // point at bit 124
+
+    int n = 0;
+    if (whole != 0) {
+        char rev[20];
+        int k = 0;
+        for (; whole != 0; whole /= 10) rev[k++] = static_cast<char>('0' + whole % 10);
+        exp10 = k - 1;
+        while (k > 0) digits[n++] = rev[--k];
+    } else {
+        // Leading zeros of the fraction are no significant digits.
+        exp10 = 0;
+        do {
+            frac *= 10;
+            --exp10;
+        } while ((frac >> 124) == 0);
+        digits[n++] = static_cast<char>('0' + static_cast<int>(frac >> 124));
+        frac &= (U128{1} << 124) - 1;
+    }
+    // The rest of the digits; where the fraction's bits lie within 60 of the
+    // point (q <= 60 and nothing shifted out below), in one word.
+    const int rest = kSignificant - n;
+    const bool narrow = (frac & ((U128{1} << 64) - 1)) == 0;
+    const int above_half = narrow ? FractionDigits<std::uint64_t, 60>(static_cast<std::uint64_t>(frac >> 64), digits + n, rest)
+                                  : FractionDigits<U128, 124>(frac, digits + n, rest);
+    n = kSignificant;
+    if (above_half > 0 || (above_half == 0 && (digits[n - 1] - '0') % 2 == 1)) {
+        int i = n - 1;
+        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1';  // 9.99..9 rounded up to 10.0..0
+            ++exp10;
+        }
+    }
+    return true;
+}
+
+// The 18 significant digits of ax > 0, as ScientificDigits gives them.
+int SignificantDigits(long double ax, char* digits, bool extended) {
+    int exp10 = 0;
+    const double as_double = static_cast<double>(ax);
+    if (extended || static_cast<long double>(as_double) != ax || !ExactDigits(as_double, digits, exp10))
+        ScientificDigits(ax, kSignificant, exp10, digits, extended);
+    return exp10;
+}
+
+std::string ScientificDigits(long double ax, int significant, int& exp10) {
+    char digits[64];
+    return std::string(digits, static_cast<std::size_t>(ScientificDigits(ax, significant, exp10, digits)));
 }
 
 Digits DecimalDigits(long double ax) {
@@ -83,40 +181,89 @@ std::string PadLeft(std::string s, int w) {
 
 }  // namespace
 
-std::string FormatFixed(long double x, int w, int d) {
+namespace {
+
+// w:d of x appended to `out`, without a string of its own: the text is the
+// 18 significant digits of |x| rounded half up at the d-th decimal, kept as
+// `kept` (a digit string) followed by `zeros` zeros, the last d of them the
+// decimals.
+void AppendFixedDigits(std::string& out, long double x, int w, int d, bool extended) {
     if (std::isnan(x)) RaiseInvalidOp();
     if (std::isinf(x)) RaiseOverflow();
     if (d < 0) d = 0;
     const bool negative = x < 0;
-    Digits dg = DecimalDigits(std::fabs(x));
-
-    // Kept digits: all whole digits and d decimals, as a digit string whose
-    // last d digits are the decimals.
-    std::string kept;
-    if (!dg.d.empty()) {
-        const int keep = dg.point + d;  // digits of dg.d that survive the cut
+    char digits[kSignificant + 1];
+    char kept[kSignificant + 1];
+    int kept_len = 0;
+    long long zeros = 0;
+    const long double ax = std::fabs(x);
+    if (ax != 0) {
+        const int exp10 = SignificantDigits(ax, digits, extended);
+        const long long keep = static_cast<long long>(exp10) + 1 + d;  // digits that survive the cut
         if (keep >= kSignificant) {
-            kept = dg.d + std::string(static_cast<std::size_t>(keep - kSignificant), '0');
+            std::memcpy(kept, digits, kSignificant);
+            kept_len = kSignificant;
+            zeros = keep - kSignificant;
         } else if (keep >= 0) {
-            kept = dg.d.substr(0, static_cast<std::size_t>(keep));
-            const bool round_up = dg.d[static_cast<std::size_t>(keep)] >= '5';
-            if (round_up && Increment(kept)) kept.insert(0, "1");
-            if (kept.empty()) kept = "0";
-        } else {
-            kept = "0";  // the first cut digit is a leading zero
+            // Rounded half up at the first cut digit; a carry out of the
+            // first digit makes one more.
+            kept_len = static_cast<int>(keep);
+            std::memcpy(kept + 1, digits, static_cast<std::size_t>(kept_len));
+            kept[0] = '0';
+            if (digits[kept_len] >= '5') {
+                int i = kept_len;
+                while (kept[i] == '9') kept[i--] = '0';
+                ++kept[i];
+            }
+            if (kept[0] == '0') {
+                std::memmove(kept, kept + 1, static_cast<std::size_t>(kept_len));
+            } else {
+                ++kept_len;
+            }
         }
     }
-    if (kept.empty()) kept = "0";
-    const std::size_t whole = SettleWholePart(kept, d);
+    if (kept_len == 0 && zeros == 0) kept[kept_len++] = '0';  // zero, or the first cut digit was a leading zero
 
-    std::string out;
-    if (negative) out.push_back('-');
-    out.append(kept, 0, whole);
+    // One whole digit at least ("0.50", not ".50"); the kept digits have no
+    // leading zero of their own.
+    const long long total = kept_len + zeros;
+    const long long whole = total > d ? total - d : 1;
+    const long long length = (negative ? 1 : 0) + whole + (d > 0 ? 1 + d : 0);
+    const long long pad = length < w ? w - length : 0;
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(pad + length), ' ');
+    char* p = out.data() + at + pad;
+    if (negative) *p++ = '-';
+    // Digit i of the text (0-based from the left, the point not counted):
+    // zeros in front of the kept digits where they are fewer than d + 1,
+    // then the kept digits, then the zeros after them.
+    const long long lead_in = total > d ? 0 : d + 1 - total;
+    const auto digit_at = [&](long long i) -> char {
+        i -= lead_in;
+        return i >= 0 && i < kept_len ? kept[i] : '0';
+    };
+    long long pos = 0;
+    for (; pos < whole; ++pos) *p++ = digit_at(pos);
     if (d > 0) {
-        out.push_back('.');
-        out.append(kept, whole, std::string::npos);
+        *p++ = '.';
+        for (long long k = 0; k < d; ++k, ++pos) *p++ = digit_at(pos);
     }
-    return PadLeft(out, w);
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, long double x, int w, int d) { AppendFixedDigits(out, x, w, d, false); }
+
+std::string FormatFixed(long double x, int w, int d) {
+    std::string out;
+    AppendFixedDigits(out, x, w, d, false);
+    return out;
+}
+
+std::string FormatFixedExtended(long double x, int w, int d) {
+    std::string out;
+    AppendFixedDigits(out, x, w, d, true);
+    return out;
 }
 
 std::string FormatInt(long long v, int w) { return PadLeft(std::to_string(v), w); }

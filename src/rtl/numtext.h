@@ -13,6 +13,12 @@ namespace gorva {
 // rounded half away from zero; a negative value keeps its minus sign even
 // when its digits round to zero. Every file the program writes uses it.
 std::string FormatFixed(long double x, int w, int d);
+// The same text appended to `out`, for the writers of the files.
+void AppendFixed(std::string& out, long double x, int w, int d);
+// FormatFixed with the digits always taken from the long double conversion:
+// the plain way that FormatFixed's faster one for values a double holds
+// must match character for character.
+std::string FormatFixedExtended(long double x, int w, int d);
 
 // An integer right-aligned in at least w characters (w = 0: the digits alone).
 std::string FormatInt(long long v, int w = 0);

@@ -204,6 +204,66 @@ TEST(FormatFixed, PascalWidthAndDecimals) {
     EXPECT_EQ(FormatInt(7), "7");
 }
 
+// FormatFixed takes the digits of a value that a double holds from integer
+// arithmetic (2^-72 up to 2^53) or from the double conversion, and of any
+// other from the long double one, as FormatFixedExtended always does: the
+// texts must not differ by a character.
+TEST(FormatFixed, EveryPathGivesTheLongDoubleText) {
+    const struct {
+        const char* what;
+        long double x;
+        int w, d;
+        const char* text;  // worked out by hand; nullptr: only the two paths compared
+    } cases[] = {
+        // At the cut of the decimals: a true half rounds away from zero.
+        {"half at one decimal", 2.25L, 0, 1, "2.3"},
+        {"half at two decimals", -0.125L, 6, 2, " -0.13"},
+        {"half to a whole number", 2.5L, 0, 0, "3"},
+        {"nines carry into a new digit", 999.96L, 5, 1, "1000.0"},
+        {"below the half", 0.0625L, 0, 1, "0.1"},
+        // At the 18th significant digit, a tie rounds to even: 2^-26 =
+        // 1.490116119384765625e-8 ends in ...562|5, 3 * 2^-26 =
+        // 4.470348358154296875e-8 in ...687|5; the decimals beyond are zeros.
+        {"tie at the 18th digit, even", P2(-26), 0, 26, "0.00000001490116119384765620"},
+        {"tie at the 18th digit, odd", 3 * P2(-26), 0, 26, "0.00000004470348358154296880"},
+        {"an integer of 16 digits", P2(53) - 1, 0, 2, "9007199254740991.00"},
+        // Where integer arithmetic stops and the double conversion takes over.
+        {"2^53", P2(53), 0, 0, "9007199254740992"},
+        {"2^-72", P2(-72), 0, 30, nullptr},
+        {"2^-73", P2(-73), 0, 30, nullptr},
+        {"the largest Real48", Real48::Max(), 0, 3, nullptr},
+        {"the smallest Real48", Real48::MinNormal(), 0, 45, nullptr},
+        {"a tenth as a Real48", Real48(0.1L), 0, 20, nullptr},
+        // Values no double holds: the long double way on both sides.
+        {"a third", 1.0L / 3, 0, 20, "0.33333333333333333300"},
+        {"just below a half", 0.5L - P2(-64), 0, 0, "1"},  // 18 digits give 0.5 first
+        {"one and 2^-55", 1 + P2(-55), 0, 19, "1.0000000000000000300"},  // 1.00000000000000002|78
+        {"beyond a double's range", 1e400L, 0, 0, nullptr},
+        // The sign of zero.
+        {"minus zero", -0.0L, 5, 1, "  0.0"},
+        {"a negative value that rounds to zero", -0.04L, 0, 1, "-0.0"},
+        {"a negative tiny value", -P2(-80), 0, 2, "-0.00"},
+    };
+    for (const auto& c : cases) {
+        const std::string fast = FormatFixed(c.x, c.w, c.d);
+        EXPECT_EQ(fast, FormatFixedExtended(c.x, c.w, c.d)) << c.what;
+        if (c.text != nullptr) {
+            EXPECT_EQ(fast, c.text) << c.what;
+        }
+    }
+
+    // And every Real48 of a wide sample, at the widths and decimals the
+    // reports use and beyond.
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const long double mantissa = static_cast<long double>(state >> 24) / P2(40);
+        const Real48 x = std::ldexp(mantissa, static_cast<int>(state % 100) - 60) * ((state >> 8) % 2 ? 1 : -1);
+        for (const int d : {0, 1, 2, 3, 4, 19})
+            ASSERT_EQ(FormatFixed(x, 8, d), FormatFixedExtended(x, 8, d)) << x.ToDouble() << ":" << d;
+    }
+}
+
 TEST(FormatGeneral, ShortestTextUpTo15Digits) {
     EXPECT_EQ(FormatGeneral(3), "3");
     EXPECT_EQ(FormatGeneral(0.5L), "0.5");
