@@ -15,14 +15,26 @@ namespace gorva {
 
 namespace {
 constexpr std::size_t kBufferSize = 8192;
+// Writing gathers this much before it goes to the system: more than the
+// largest report, so that each is one write.
+constexpr std::size_t kWriteGather = 64 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+[[noreturn]] void RaiseCreateError(int err) {
+    // A missing folder on the way is "path not found", as the run time says.
+    RaiseIoError(err == ENOENT ? kIoPathNotFound : IoCodeFromErrno(err));
+}
 }  // namespace
 
 TextFile::~TextFile() { Abandon(); }
 
 void TextFile::Abandon() noexcept {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) {
+        // Nothing of the old text may stay behind what was written.
+        if (old_size_ > written_) (void)::ftruncate(fd_, written_);
+        ::close(fd_);
+    }
     fd_ = -1;
     wbuf_.clear();
     reading_ = false;
@@ -30,16 +42,26 @@ void TextFile::Abandon() noexcept {
     pos_ = 0;
 }
 
+void TextFile::CloseAfterFailure() noexcept {
+    if (fd_ >= 0) {
+        try {
+            Flush();
+        } catch (...) {
+        }
+    }
+    Abandon();
+}
+
 void TextFile::Rewrite(const std::string& path) {
     Abandon();
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        // A missing folder on the way is "path not found", as the run time says.
-        RaiseIoError(err == ENOENT ? kIoPathNotFound : IoCodeFromErrno(err));
-    }
-    fd_ = fd;
+    written_ = 0;
+    old_size_ = -1;
     path_ = path;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) RaiseCreateError(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) old_size_ = st.st_size;
+    fd_ = fd;
 }
 
 void TextFile::Reset(const std::string& path) {
@@ -85,6 +107,7 @@ void TextFile::Close() {
     if (fd_ < 0) return;
     try {
         Flush();
+        if (old_size_ > written_ && ::ftruncate(fd_, written_) != 0) RaiseIoErrno(errno);
     } catch (...) {
         Abandon();
         throw;
@@ -97,7 +120,11 @@ void TextFile::Close() {
 void TextFile::WriteBytes(std::string_view bytes) {
     if (fd_ < 0) RaiseIoError(kIoFileNotOpen);
     wbuf_.append(bytes);
-    if (wbuf_.size() >= kBufferSize) Flush();
+    AfterAppend();
+}
+
+void TextFile::AfterAppend() {
+    if (wbuf_.size() >= kWriteGather) Flush();
 }
 
 void TextFile::Flush() {
@@ -119,14 +146,23 @@ void TextFile::Flush() {
             RaiseIoError(kIoDiskFull);
         }
         done += static_cast<std::size_t>(n);
+        written_ += n;
     }
     wbuf_.clear();
 }
 
-void TextFile::Write(std::string_view utf8) { WriteBytes(Utf8ToCp1251(utf8)); }
+void TextFile::Write(std::string_view utf8) {
+    if (fd_ < 0) RaiseIoError(kIoFileNotOpen);
+    AppendCp1251(wbuf_, utf8);
+    AfterAppend();
+}
 void TextFile::WriteChar(char c) { WriteBytes(std::string_view(&c, 1)); }
 void TextFile::WriteInt(long long v, int w) { WriteBytes(FormatInt(v, w)); }
-void TextFile::WriteReal(long double x, int w, int d) { WriteBytes(FormatFixed(x, w, d)); }
+void TextFile::WriteReal(long double x, int w, int d) {
+    if (fd_ < 0) RaiseIoError(kIoFileNotOpen);
+    AppendFixed(wbuf_, x, w, d);
+    AfterAppend();
+}
 void TextFile::WriteLn() { WriteBytes("\r\n"); }
 
 bool TextFile::Eof() const { return pos_ >= data_.size() || data_[pos_] == kEofMark; }

@@ -2,9 +2,11 @@
 // ends, numbers written as w:d and read the Pascal way.
 //
 // Writing: the program's texts (UTF-8) are converted to Windows-1251; a
-// character is written as the byte it is. Every failure raises the run
-// time's error: "I/O error %d" when the file cannot be created, "Disk full"
-// when a write finds no room.
+// character is written as the byte it is. What is written is kept in memory
+// and handed to the system at Close (or when 64 KiB have gathered), so that a
+// report costs one write. Every failure raises the run time's error: "I/O
+// error %d" when the file cannot be created, "Disk full" when a write finds
+// no room.
 //
 // Reading: blanks, tabs and line ends are skipped before a number, then the
 // characters up to the next blank, tab or line end are the number; anything
@@ -28,7 +30,12 @@ public:
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
-    // Creates the file anew (replacing one of the same name) for writing.
+    // Opens the file for writing a new text, creating it when it does not
+    // exist. A file that exists is overwritten from its start and cut to the
+    // new length at Close: the same inode, rights, owner and links, and a
+    // symbolic link is written through. Cheap where creating a file anew is
+    // not (ext4 writes a truncated file's blocks out at close). A failure
+    // part-way leaves in it what had been written, and nothing of the old.
     void Rewrite(const std::string& path);
     // Opens an existing file for reading (the whole file is read at once).
     void Reset(const std::string& path);
@@ -38,8 +45,12 @@ public:
     // Writes what is buffered and closes; raises the I/O error of a failed
     // write or close. The file is closed even when it raises.
     void Close();
-    // Closes without writing what is buffered and without raising.
+    // Closes without writing what is buffered and without raising: the file
+    // keeps what had reached it.
     void Abandon() noexcept;
+    // After a failure of the writer: as Abandon, but the file first gets what
+    // is buffered, as far as it goes.
+    void CloseAfterFailure() noexcept;
     bool IsOpen() const { return fd_ >= 0 || reading_; }
 
     // --- writing ---
@@ -66,10 +77,14 @@ public:
 private:
     std::string TakeToken();
     void WriteBytes(std::string_view bytes);
+    void AfterAppend();
 
     int fd_ = -1;
     std::string path_;
     std::string wbuf_;
+    // Writing: what the system has taken so far, and what the file held.
+    long long written_ = 0;
+    long long old_size_ = -1;  // -1: not a regular file, never cut
     bool reading_ = false;
     std::string data_;
     std::size_t pos_ = 0;

@@ -64,25 +64,27 @@ std::string FormatTexNumber(Real48 x) {
     return FormatShortNumber(x);
 }
 
-void TexWrite(std::string_view s) {
-    TexFile.Write(s);
-    TexFile.Flush();
-}
+void TexWritePiece(std::string_view s) { TexFile.Write(s); }
+void TexWritePiece(const TexFixed& f) { TexFile.WriteReal(f.x, f.w, f.d); }
+
+void TexWrite(std::string_view s) { TexFile.Write(s); }
 
 void TexWriteLn(std::string_view s) { TexFile.WriteLn(s); }
 
 void TexWriteNumber(Real48 x) { TexWrite(FormatTexNumber(x)); }
 
-void TexMoveTo(Real48 x, Real48 y) { TexWrite("\\mt{" + F(x, 5, 1) + "}{" + F(y, 5, 1) + "}"); }
+void TexMoveTo(Real48 x, Real48 y) { TexWritePieces("\\mt{", TexFixed{x, 5, 1}, "}{", TexFixed{y, 5, 1}, "}"); }
 
-void TexLineTo(Real48 x, Real48 y) { TexWrite("\\pp{" + F(x, 5, 1) + "}{" + F(y, 5, 1) + "}"); }
+void TexLineTo(Real48 x, Real48 y) { TexWritePieces("\\pp{", TexFixed{x, 5, 1}, "}{", TexFixed{y, 5, 1}, "}"); }
 
 void TexCircle(Real48 x, Real48 y, Real48 d) {
-    TexWriteLn("\\put(" + F(x, 3, 1) + "," + F(y, 3, 1) + "){\\circle{" + F(d, 3, 0) + "}}");
+    TexWritePieces("\\put(", TexFixed{x, 3, 1}, ",", TexFixed{y, 3, 1}, "){\\circle{", TexFixed{d, 3, 0}, "}}");
+    TexFile.WriteLn();
 }
 
 void TexPutBox(std::string_view name, Real48 x, Real48 y) {
-    TexWriteLn("\\put(" + F(x, 3, 1) + "," + F(y, 3, 1) + "){\\usebox{\\" + std::string(name) + "}}");
+    TexWritePieces("\\put(", TexFixed{x, 3, 1}, ",", TexFixed{y, 3, 1}, "){\\usebox{\\", name, "}}");
+    TexFile.WriteLn();
 }
 
 void TexPutHinge(Real48 x, Real48 y) { TexPutBox(kHingeSymbolName, x, y); }
@@ -90,7 +92,8 @@ void TexPutHinge(Real48 x, Real48 y) { TexPutBox(kHingeSymbolName, x, y); }
 void TexPutRoller(Real48 x, Real48 y) { TexPutBox(kRollerSymbolName, x, y); }
 
 void TexLabel(Real48 x, Real48 y, Real48 v) {
-    TexWriteLn("\\put(" + F(x, 3, 1) + "," + F(y, 4, 1) + "){\\scriptsize  " + FormatTexNumber(v) + "}");
+    TexWritePieces("\\put(", TexFixed{x, 3, 1}, ",", TexFixed{y, 4, 1}, "){\\scriptsize  ", FormatTexNumber(v), "}");
+    TexFile.WriteLn();
 }
 
 void TexLineWidth(std::uint8_t k) {

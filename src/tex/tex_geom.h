@@ -39,11 +39,26 @@ std::string FormatTexNumber(Real48 x);
 
 // --- text writers ---
 
-void TexWrite(std::string_view s);         // no line end; flushed
+// A number as F w.d, a piece for TexWritePieces.
+struct TexFixed {
+    long double x;
+    int w;
+    int d;
+};
+void TexWritePiece(std::string_view s);
+void TexWritePiece(const TexFixed& f);
+// Writes texts and numbers one after the other, straight into the file
+// without a string of them all; no line end.
+template <typename... Pieces>
+void TexWritePieces(const Pieces&... pieces) {
+    (TexWritePiece(pieces), ...);
+}
+
+void TexWrite(std::string_view s);         // no line end
 void TexWriteLn(std::string_view s);
-void TexWriteNumber(Real48 x);             // FormatTexNumber; no line end; flushed
-void TexMoveTo(Real48 x, Real48 y);        // \mt{x}{y}; no line end; flushed
-void TexLineTo(Real48 x, Real48 y);        // \pp{x}{y}; no line end; flushed
+void TexWriteNumber(Real48 x);             // FormatTexNumber; no line end
+void TexMoveTo(Real48 x, Real48 y);        // \mt{x}{y}; no line end
+void TexLineTo(Real48 x, Real48 y);        // \pp{x}{y}; no line end
 void TexCircle(Real48 x, Real48 y, Real48 d);
 void TexPutBox(std::string_view name, Real48 x, Real48 y);
 void TexPutHinge(Real48 x, Real48 y);

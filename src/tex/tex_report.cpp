@@ -22,24 +22,24 @@ constexpr const char* kTableHeading =
 std::string F(long double x, int w, int d) { return FormatFixed(x, w, d); }
 
 // The row of panel i: its dimensions and the forces of its lower chord, post
-// i, upper chord and diagonal in load case c.
-std::string PanelRow(const TrussData& t, int i, int c) {
+// i, upper chord and diagonal in load case c; the line is ended by the caller.
+void WritePanelRow(const TrussData& t, int i, int c) {
     const int n = t.N;
-    return FormatInt(i) + " & " + F(t.a[i], 6, 2) + "&" + F(t.y[i], 6, 2) + "&" + F(t.h[i], 6, 2) + "&" +
-           F(t.Solution[i][c], 6, 4) + "&" + F(t.Solution[n + i][c], 6, 4) + "&" +
-           F(t.Solution[2 * n + 1 + i][c], 6, 4) + "&" + F(t.Solution[3 * n + 1 + i][c], 6, 4) + "\\\\ ";
-}
-
-// The last post has no panel of its own: its force alone, in the posts' column.
-std::string LastPostRow(const TrussData& t, int c) {
-    return " &              &             &             &                 &" +
-           F(t.Solution[2 * t.N + 1][c], 6, 4) + "&                        &            \\\\ ";
+    TexWritePieces(FormatInt(i), " & ", TexFixed{t.a[i], 6, 2}, "&", TexFixed{t.y[i], 6, 2}, "&",
+                   TexFixed{t.h[i], 6, 2}, "&", TexFixed{t.Solution[i][c], 6, 4}, "&",
+                   TexFixed{t.Solution[n + i][c], 6, 4}, "&", TexFixed{t.Solution[2 * n + 1 + i][c], 6, 4}, "&",
+                   TexFixed{t.Solution[3 * n + 1 + i][c], 6, 4}, "\\\\ ");
 }
 
 void WriteForceTable(const TrussData& t, const std::string& title, int c) {
-    TexWriteLn(title + kTableHeading + PanelRow(t, 1, c));
-    for (int i = 2; i <= t.N; ++i) TexWriteLn(PanelRow(t, i, c));
-    TexWriteLn(LastPostRow(t, c));
+    TexWritePieces(title, kTableHeading);
+    for (int i = 1; i <= t.N; ++i) {
+        WritePanelRow(t, i, c);
+        TexFile.WriteLn();
+    }
+    // The last post has no panel of its own: its force alone, in the posts' column.
+    TexWriteLn(" &              &             &             &                 &" +
+               F(t.Solution[2 * t.N + 1][c], 6, 4) + "&                        &            \\\\ ");
 }
 
 std::string LoadLine(const TrussData& t, int k) {
@@ -75,11 +75,8 @@ void WriteTexReport(const TrussData& t, const std::string& path) {
         WriteDocument(t);
     } catch (...) {
         // Keep what reached the file and release it, so that the next Solve
-        // can create it again; the first error is the one the user sees.
-        try {
-            TexFile.Close();
-        } catch (...) {
-        }
+        // can write it again; the first error is the one the user sees.
+        TexFile.CloseAfterFailure();
         throw;
     }
     TexFile.Close();

@@ -1,0 +1,148 @@
+// Writing a file that already exists in place, on success and on a full disk.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/solve.h"
+#include "file_test_util.h"
+#include "model/truss_data.h"
+#include "rtl/errors.h"
+#include "rtl/textfile.h"
+#include "tex/tex_report.h"
+#include "test_models.h"
+
+namespace gorva {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testing::ReadAll;
+using testing::RunErrorText;
+using testing::ScratchDir;
+using testing::WriteAll;
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    TextFile f;
+    f.Rewrite(path);
+    f.Write(text);
+    f.Close();
+}
+
+// While it lives, no file of this process may grow beyond `bytes`: a write
+// past it fails with EFBIG, as on a full disk, and "Disk full" is raised.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+// Writes 2000 bytes over a file of 3000 where only 1000 fit; returns the
+// error that Close raises.
+std::string RewriteOnAFullDisk(const std::string& path) {
+    WriteAll(path, std::string(3000, 'o'));
+    FileSizeLimit limit(1000);
+    TextFile f;
+    f.Rewrite(path);
+    f.Write(std::string(2000, 'n'));
+    const std::string error = RunErrorText([&] { f.Close(); });
+    EXPECT_FALSE(f.IsOpen());
+    return error;
+}
+
+TEST(RewriteInPlace, TheFileKeepsItsInodeRightsAndLinksAndGetsTheNewLength) {
+    const std::string text(100, 'n');
+    const struct {
+        const char* what;
+        std::size_t old_length;
+    } cases[] = {{"longer before", 250}, {"shorter before", 40}, {"as long before", 100}, {"empty before", 0}};
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        const std::string path = dir / "Gorva.txt";
+        WriteAll(path, std::string(c.old_length, 'o'));
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        ASSERT_EQ(::link(path.c_str(), (dir / "hard").c_str()), 0);
+        const struct stat before = StatOf(path);
+
+        WriteText(path, text);
+        EXPECT_EQ(ReadAll(path), text) << c.what;
+        EXPECT_EQ(ReadAll(dir / "hard"), text) << c.what;
+        const struct stat after = StatOf(path);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+        EXPECT_EQ(after.st_mode & 07777, 0640u) << c.what;
+    }
+}
+
+TEST(RewriteInPlace, ASymbolicLinkIsWrittenThrough) {
+    ScratchDir dir;
+    fs::create_directories(dir.path() / "reports");
+    WriteAll(dir / "reports/Gorva.txt", std::string(500, 'o'));
+    fs::create_symlink("reports/Gorva.txt", dir / "Gorva.txt");
+    fs::create_symlink("reports/new.txt", dir / "dangling.txt");
+
+    WriteText(dir / "Gorva.txt", "new");
+    WriteText(dir / "dangling.txt", "made");
+    EXPECT_TRUE(fs::is_symlink(dir / "Gorva.txt"));
+    EXPECT_EQ(ReadAll(dir / "reports/Gorva.txt"), "new");
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.txt"));
+    EXPECT_EQ(ReadAll(dir / "reports/new.txt"), "made");
+}
+
+TEST(RewriteInPlace, AFullDiskHalfWaySaysSoAndLeavesOnlyWhatWasWritten) {
+    ScratchDir dir;
+    const std::string path = dir / "out.txt";
+    EXPECT_EQ(RewriteOnAFullDisk(path), kDiskFullText);
+    // The first 1000 bytes of the new text, and nothing of the old behind them.
+    EXPECT_EQ(ReadAll(path), std::string(1000, 'n'));
+}
+
+TEST(RewriteInPlace, ATexReportCutShortByAFullDiskIsTheStartOfTheNewOne) {
+    static TrussData t;
+    testing::SetStartUpModel(t);
+    SolveTruss(t);
+    ScratchDir dir;
+    WriteTexReport(t, dir / "whole.tex");
+    const std::string whole = ReadAll(dir / "whole.tex");
+    ASSERT_GT(whole.size(), 4096u);
+
+    WriteAll(dir / "Gorva.tex", std::string(3 * whole.size(), 'o'));
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_EQ(RunErrorText([&] { WriteTexReport(t, dir / "Gorva.tex"); }), kDiskFullText);
+    }
+    EXPECT_EQ(ReadAll(dir / "Gorva.tex"), whole.substr(0, 4096));
+    // The report's file is free again: the next Solve writes it whole.
+    WriteTexReport(t, dir / "Gorva.tex");
+    EXPECT_EQ(ReadAll(dir / "Gorva.tex"), whole);
+}
+
+}  // namespace
+}  // namespace gorva
