@@ -6,6 +6,9 @@
 //   rewrite: the reports already exist on the build's file system (ext4 on
 //            the development machine), as from the second Solve on;
 //   fresh:   the same folder, the reports removed before every command.
+//
+// Each case is run with the two ways of putting a report in place: in place
+// (the window) and whole or none (the batch command).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -42,9 +45,10 @@ enum Where { kTmpfs, kRewrite, kFresh };
 
 void BM_SolveCommand(benchmark::State& state) {
     const auto where = static_cast<Where>(state.range(0));
+    const auto mode = static_cast<RewriteMode>(state.range(1));
     auto t = LargestTruss(/*mixed_angles=*/true);
     Folder dir(where == kTmpfs ? "/dev/shm" : std::filesystem::current_path().string());
-    RunSolveCommand(*t, dir.path());  // the reports exist from here on
+    RunSolveCommand(*t, dir.path(), mode);  // the reports exist from here on
     const std::string tex = dir.path() + "/Gorva.tex";
     const std::string txt = dir.path() + "/Gorva.txt";
     for (auto _ : state) {
@@ -54,12 +58,13 @@ void BM_SolveCommand(benchmark::State& state) {
             ::unlink(txt.c_str());
             state.ResumeTiming();
         }
-        RunSolveCommand(*t, dir.path());
+        RunSolveCommand(*t, dir.path(), mode);
     }
 }
 BENCHMARK(BM_SolveCommand)
-    ->ArgName("where")
-    ->DenseRange(kTmpfs, kFresh)
+    ->ArgNames({"where", "whole_or_none"})
+    ->ArgsProduct({{kTmpfs, kRewrite, kFresh},
+                   {static_cast<int>(RewriteMode::kInPlace), static_cast<int>(RewriteMode::kWholeOrNone)}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -25,7 +25,7 @@ calls() {
 }
 
 status=0
-for mode in in-place; do
+for mode in in-place whole-or-none; do
     rm -f "$dir"/Gorva.*
     one=$(calls 1 "$mode")
     rm -f "$dir"/Gorva.*

@@ -10,8 +10,10 @@
 // "Gorva.txt" (in DIR, or with several files in DIR/<file name without
 // extension>/); --worksheet adds the unit-load worksheet "Worksheet.csv"
 // beside them, --influence the influence lines as "Influence.csv" and, with
-// --json, as an object of the file's line. Exit status: 0 when every file
-// succeeded, 1 when any failed, 2 on wrong usage.
+// --json, as an object of the file's line. Each report is written beside its
+// old one and then takes its name, so that runs writing into one folder at
+// once leave every report whole. Exit status: 0 when every file succeeded, 1
+// when any failed, 2 on wrong usage.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -148,7 +150,7 @@ void Process(const Input& in, const Options& o, TrussData& t) {
     // The picture is the drawing's, made before the solve as in the window.
     if (o.picture) gorva::WriteTrussPicture(t, (std::filesystem::path(in.dir) / "Truss.jpg").string());
 #endif
-    gorva::RunSolveCommand(t, in.dir);
+    gorva::RunSolveCommand(t, in.dir, gorva::RewriteMode::kWholeOrNone);
     if (o.worksheet)
         gorva::WriteWorksheetCsv(t, (std::filesystem::path(in.dir) / gorva::kWorksheetFileName).string());
 }

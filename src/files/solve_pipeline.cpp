@@ -13,10 +13,10 @@ std::string InDir(const std::string& dir, const char* name) {
 }
 }  // namespace
 
-void RunSolveCommand(TrussData& t, const std::string& dir) {
+void RunSolveCommand(TrussData& t, const std::string& dir, RewriteMode reports) {
     SolveTruss(t);
-    WriteTexReport(t, InDir(dir, kTexReportName));
-    WriteTextReport(t, InDir(dir, kTextReportName));
+    WriteTexReport(t, InDir(dir, kTexReportName), reports);
+    WriteTextReport(t, InDir(dir, kTextReportName), reports);
 }
 
 }  // namespace gorva

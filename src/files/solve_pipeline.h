@@ -6,11 +6,14 @@
 #include <string>
 
 #include "model/truss_data.h"
+#include "rtl/textfile.h"
 
 namespace gorva {
 
 // `dir` is the folder for "Gorva.tex" and "Gorva.txt"; empty means the
-// current directory.
-void RunSolveCommand(TrussData& t, const std::string& dir = "");
+// current directory. `reports` says how a report that exists is replaced:
+// the window rewrites it in place, the fastest way; the batch command, of
+// which several may write into one folder at once, whole or none.
+void RunSolveCommand(TrussData& t, const std::string& dir = "", RewriteMode reports = RewriteMode::kInPlace);
 
 }  // namespace gorva

@@ -4,10 +4,10 @@
 
 namespace gorva {
 
-void WriteTextReport(const TrussData& t, const std::string& path) {
+void WriteTextReport(const TrussData& t, const std::string& path, RewriteMode mode) {
     const int n = t.N;
     TextFile f;
-    f.Rewrite(path);
+    f.Rewrite(path, mode);
 
     f.WriteLn();
     f.WriteLn(" Нагрузки:");

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "model/truss_data.h"
+#include "rtl/textfile.h"
 
 namespace gorva {
 
 inline constexpr const char* kTextReportName = "Gorva.txt";
 
-void WriteTextReport(const TrussData& t, const std::string& path = kTextReportName);
+void WriteTextReport(const TrussData& t, const std::string& path = kTextReportName,
+                     RewriteMode mode = RewriteMode::kInPlace);
 
 }  // namespace gorva

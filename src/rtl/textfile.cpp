@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "rtl/codepage.h"
@@ -21,29 +22,55 @@ constexpr std::size_t kWriteGather = 64 * 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+bool unnamed_new_files = true;
+
 [[noreturn]] void RaiseCreateError(int err) {
     // A missing folder on the way is "path not found", as the run time says.
     RaiseIoError(err == ENOENT ? kIoPathNotFound : IoCodeFromErrno(err));
 }
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A hidden name beside `target` for the new text while it is being written;
+// the process id and a count keep two writers apart.
+std::string TempNameFor(const std::string& target, int attempt) {
+    static unsigned counter = 0;
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    return folder + "." + base + "." + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(attempt) + ".tmp";
+}
 }  // namespace
+
+void AllowUnnamedNewFiles(bool allowed) { unnamed_new_files = allowed; }
 
 TextFile::~TextFile() { Abandon(); }
 
 void TextFile::Abandon() noexcept {
     if (fd_ >= 0) {
-        // Nothing of the old text may stay behind what was written.
-        if (old_size_ > written_) (void)::ftruncate(fd_, written_);
+        if (mode_ == RewriteMode::kInPlace) {
+            // Nothing of the old text may stay behind what was written.
+            if (old_size_ > written_) (void)::ftruncate(fd_, written_);
+        } else if (!temp_name_.empty()) {
+            ::unlink(temp_name_.c_str());
+        }
         ::close(fd_);
     }
     fd_ = -1;
     wbuf_.clear();
+    temp_name_.clear();
     reading_ = false;
     data_.clear();
     pos_ = 0;
 }
 
 void TextFile::CloseAfterFailure() noexcept {
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && mode_ == RewriteMode::kInPlace) {
         try {
             Flush();
         } catch (...) {
@@ -52,16 +79,76 @@ void TextFile::CloseAfterFailure() noexcept {
     Abandon();
 }
 
-void TextFile::Rewrite(const std::string& path) {
+void TextFile::Rewrite(const std::string& path, RewriteMode mode) {
     Abandon();
+    mode_ = mode;
     written_ = 0;
     old_size_ = -1;
     path_ = path;
+    if (mode == RewriteMode::kWholeOrNone) {
+        if (OpenReplacement(path)) return;
+        mode_ = RewriteMode::kInPlace;
+    }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) RaiseCreateError(errno);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) old_size_ = st.st_size;
     fd_ = fd;
+}
+
+// The new file of a whole-or-none rewrite, in the folder of the file it is
+// to replace. An unnamed file (O_TMPFILE) where the file system has them:
+// a process killed at any moment leaves nothing behind. Returns false where
+// the name is not a regular file, which is then written in place.
+bool TextFile::OpenReplacement(const std::string& path) {
+    target_ = path;
+    target_mode_ = -1;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            char* real = ::realpath(path.c_str(), nullptr);
+            if (real == nullptr) return false;  // dangling, or a loop: open says which
+            target_ = real;
+            std::free(real);
+            if (::stat(target_.c_str(), &st) != 0) return false;
+        }
+        if (!S_ISREG(st.st_mode)) return false;
+        target_mode_ = static_cast<int>(st.st_mode & 07777);
+    }
+    int fd = unnamed_new_files ? ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    if (fd < 0 && unnamed_new_files && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        RaiseCreateError(errno);
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp_name_ = TempNameFor(target_, attempt);
+        fd = ::open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
+            const int err = errno;
+            temp_name_.clear();
+            RaiseCreateError(err);
+        }
+    }
+    fd_ = fd;
+    return true;
+}
+
+// Gives the new file of a whole-or-none rewrite its name. The old file goes
+// first and the new one takes the free name: renaming over a file that
+// exists makes ext4 write the new one out at once, a millisecond and more,
+// and a new name does not. In between a reader finds no file, never a part
+// of one; where another writer takes the name in between, its file goes too.
+void TextFile::Publish() {
+    if (target_mode_ >= 0 && ::fchmod(fd_, static_cast<mode_t>(target_mode_)) != 0) RaiseIoErrno(errno);
+    char proc_path[64];
+    std::snprintf(proc_path, sizeof proc_path, "/proc/self/fd/%d", fd_);
+    for (int attempt = 0;; ++attempt) {
+        if (::unlink(target_.c_str()) != 0 && errno != ENOENT) RaiseIoErrno(errno);
+        const int named = temp_name_.empty()
+                              ? ::linkat(AT_FDCWD, proc_path, AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW)
+                              : ::rename(temp_name_.c_str(), target_.c_str());
+        if (named == 0) break;
+        if (errno != EEXIST || attempt >= 100) RaiseIoErrno(errno);
+    }
+    temp_name_.clear();
 }
 
 void TextFile::Reset(const std::string& path) {
@@ -107,7 +194,11 @@ void TextFile::Close() {
     if (fd_ < 0) return;
     try {
         Flush();
-        if (old_size_ > written_ && ::ftruncate(fd_, written_) != 0) RaiseIoErrno(errno);
+        if (mode_ == RewriteMode::kWholeOrNone) {
+            Publish();
+        } else if (old_size_ > written_ && ::ftruncate(fd_, written_) != 0) {
+            RaiseIoErrno(errno);
+        }
     } catch (...) {
         Abandon();
         throw;

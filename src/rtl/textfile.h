@@ -23,6 +23,31 @@ namespace gorva {
 
 inline constexpr char kEofMark = 26;
 
+// How Rewrite puts a new text in the place of a file that already exists.
+enum class RewriteMode {
+    // The file itself is overwritten from its start and cut to the new
+    // length at Close: the same inode, rights, owner and links, and a
+    // symbolic link is written through. Cheap where creating a file anew is
+    // not (ext4 writes a truncated file's blocks out at close). A failure
+    // part-way leaves in it what had been written, and nothing of the old.
+    kInPlace,
+    // The text goes to a new file in the same folder; at Close the old file
+    // is removed and the new one takes its name. A reader finds the old
+    // file, for a moment none, or the whole new one, never a part, also when
+    // two programs write it at once; a failure before Close leaves the old
+    // file as it was. The new file gets the old one's rights, but it is a
+    // new inode: hard links keep the old text, and the owner is the writer.
+    // A symbolic link stays, and the file it names is replaced. Where the
+    // name is not a regular file (a device, a pipe, a dangling link) the
+    // text is written in place.
+    kWholeOrNone,
+};
+
+// Whole-or-none rewrites make their new file without a name (O_TMPFILE)
+// where the file system can, and named beside the old one where it cannot.
+// The tests switch the first way off to try the second.
+void AllowUnnamedNewFiles(bool allowed);
+
 class TextFile {
 public:
     TextFile() = default;
@@ -31,12 +56,8 @@ public:
     TextFile& operator=(const TextFile&) = delete;
 
     // Opens the file for writing a new text, creating it when it does not
-    // exist. A file that exists is overwritten from its start and cut to the
-    // new length at Close: the same inode, rights, owner and links, and a
-    // symbolic link is written through. Cheap where creating a file anew is
-    // not (ext4 writes a truncated file's blocks out at close). A failure
-    // part-way leaves in it what had been written, and nothing of the old.
-    void Rewrite(const std::string& path);
+    // exist; what it held before is gone at Close (see RewriteMode).
+    void Rewrite(const std::string& path, RewriteMode mode = RewriteMode::kInPlace);
     // Opens an existing file for reading (the whole file is read at once).
     void Reset(const std::string& path);
     // Reads from bytes already in memory as Reset would from a file holding
@@ -45,11 +66,12 @@ public:
     // Writes what is buffered and closes; raises the I/O error of a failed
     // write or close. The file is closed even when it raises.
     void Close();
-    // Closes without writing what is buffered and without raising: the file
-    // keeps what had reached it.
+    // Closes without writing what is buffered and without raising: a file
+    // rewritten in place keeps what had reached it, a whole-or-none rewrite
+    // leaves the old file.
     void Abandon() noexcept;
-    // After a failure of the writer: as Abandon, but the file first gets what
-    // is buffered, as far as it goes.
+    // After a failure of the writer: as Abandon, but a file rewritten in
+    // place first gets what is buffered, as far as it goes.
     void CloseAfterFailure() noexcept;
     bool IsOpen() const { return fd_ >= 0 || reading_; }
 
@@ -78,13 +100,22 @@ private:
     std::string TakeToken();
     void WriteBytes(std::string_view bytes);
     void AfterAppend();
+    bool OpenReplacement(const std::string& path);
+    void Publish();
 
     int fd_ = -1;
     std::string path_;
     std::string wbuf_;
     // Writing: what the system has taken so far, and what the file held.
+    RewriteMode mode_ = RewriteMode::kInPlace;
     long long written_ = 0;
     long long old_size_ = -1;  // -1: not a regular file, never cut
+    // A whole-or-none rewrite: the file that takes the name at Close, the
+    // rights it gets (-1: those of a new file), and the temporary name it
+    // has (empty while it has none).
+    std::string target_;
+    int target_mode_ = -1;
+    std::string temp_name_;
     bool reading_ = false;
     std::string data_;
     std::size_t pos_ = 0;

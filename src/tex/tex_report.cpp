@@ -67,15 +67,16 @@ void WriteDocument(const TrussData& t) {
 
 }  // namespace
 
-void WriteTexReport(const TrussData& t, const std::string& path) {
-    TexFile.Rewrite(path);
+void WriteTexReport(const TrussData& t, const std::string& path, RewriteMode mode) {
+    TexFile.Rewrite(path, mode);
     try {
         ComputeTexNodes(t);
         FitTexPicture(t);
         WriteDocument(t);
     } catch (...) {
-        // Keep what reached the file and release it, so that the next Solve
-        // can write it again; the first error is the one the user sees.
+        // Keep what reached the file (in place; a whole-or-none rewrite
+        // leaves the old report) and release it, so that the next Solve can
+        // write it again; the first error is the one the user sees.
         TexFile.CloseAfterFailure();
         throw;
     }

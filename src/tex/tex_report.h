@@ -5,11 +5,13 @@
 #include <string>
 
 #include "model/truss_data.h"
+#include "rtl/textfile.h"
 
 namespace gorva {
 
 inline constexpr const char* kTexReportName = "Gorva.tex";
 
-void WriteTexReport(const TrussData& t, const std::string& path = kTexReportName);
+void WriteTexReport(const TrussData& t, const std::string& path = kTexReportName,
+                    RewriteMode mode = RewriteMode::kInPlace);
 
 }  // namespace gorva

@@ -8,7 +8,9 @@
 #include <jpeglib.h>
 // clang-format on
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -333,6 +335,29 @@ TEST(BatchCommand, InfluenceOptionsAreCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "--default: Gorva.tex, Gorva.txt, Influence.csv -> .\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Gorva.tex", "Gorva.txt", "Influence.csv"}));
+}
+
+// Runs that write into one folder at once must leave each report whole: the
+// batch command writes a report as a new file that then takes the old one's
+// name, so a hard link to the old report keeps the old text, and nothing is
+// left beside them.
+TEST(BatchCommand, ReportsAreReplacedWholeNotOverwritten) {
+    ScratchDir dir;
+    std::filesystem::create_directories(dir.path() / "out");
+    WriteAll(dir / "out/Gorva.txt", "old");
+    ASSERT_EQ(::link((dir / "out/Gorva.txt").c_str(), (dir / "kept.txt").c_str()), 0);
+
+    const BatchRun r = RunBatch(dir, {"--default", "--out", "out"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadAll(dir / "kept.txt"), "old");
+    auto t = StartUpModel();
+    SolveTruss(*t);
+    WriteTextReport(*t, dir / "expected.txt");
+    EXPECT_EQ(ReadAll(dir / "out/Gorva.txt"), ReadAll(dir / "expected.txt"));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "out")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Gorva.tex", "Gorva.txt"}));
 }
 
 }  // namespace
