@@ -18,6 +18,21 @@ constexpr long double kPictureWidth = 300;
 constexpr long double kLoadArrowLength = 20;
 constexpr long double kHingeDiameter = 3;
 
+// A bar between two nodes of the picture. A panel far shorter than the span
+// can put two node columns on one rounded x, and a bar between nodes of equal
+// height then has no length in the picture, though it has one in the truss:
+// it is drawn as a point (inside the hinge circle drawn there anyway) instead
+// of failing on its direction. A bar without length in the truss itself
+// (`dx` = `dy` = 0, as the solver forms them) still raises the division's
+// error.
+void PictureBar(Real48 x1, Real48 y1, Real48 x2, Real48 y2, Real48 dx, Real48 dy) {
+    const bool has_length = dx != 0 || dy != 0;
+    if (has_length && x1 == x2 && y1 == y2)
+        TexLine(x1, y1, x2, y2);
+    else
+        TexBar(x1, y1, x2, y2);
+}
+
 }  // namespace
 
 void ComputeTexNodes(const TrussData& t) {
@@ -62,13 +77,15 @@ void DrawTexTruss(const TrussData& t) {
     TexLineWidth(7);
     TexWriteLn("%");
 
-    for (int i = 1; i <= n; ++i) TexBar(TexX[i], TexYLow[i], TexX[i + 1], TexYLow[i + 1]);
+    for (int i = 1; i <= n; ++i)
+        PictureBar(TexX[i], TexYLow[i], TexX[i + 1], TexYLow[i + 1], t.a[i], t.y[i + 1] - t.y[i]);
     for (int i = 1; i <= n; ++i) {
-        TexBar(TexX[i], TexYTop[i], TexX[i + 1], TexYTop[i + 1]);
+        PictureBar(TexX[i], TexYTop[i], TexX[i + 1], TexYTop[i + 1], t.a[i],
+                   (t.y[i + 1] + t.h[i + 1]) - (t.y[i] + t.h[i]));
         if (t.Diag[i] == kBackslash)
-            TexBar(TexX[i], TexYTop[i], TexX[i + 1], TexYLow[i + 1]);
+            PictureBar(TexX[i], TexYTop[i], TexX[i + 1], TexYLow[i + 1], t.a[i], t.y[i + 1] - (t.y[i] + t.h[i]));
         else
-            TexBar(TexX[i], TexYLow[i], TexX[i + 1], TexYTop[i + 1]);
+            PictureBar(TexX[i], TexYLow[i], TexX[i + 1], TexYTop[i + 1], t.a[i], (t.y[i + 1] + t.h[i + 1]) - t.y[i]);
     }
 
     for (int i = 1; i <= n + 1; ++i) {
@@ -76,7 +93,7 @@ void DrawTexTruss(const TrussData& t) {
         TexWriteNumber(i);
         TexWriteLn("%");
         TexCircle(TexX[i], TexYLow[i], kHingeDiameter);
-        TexBar(TexX[i], TexYLow[i], TexX[i], TexYTop[i]);
+        PictureBar(TexX[i], TexYLow[i], TexX[i], TexYTop[i], 0, t.h[i]);
         TexCircle(TexX[i], TexYTop[i], kHingeDiameter);
         TexWrite("\\OliveGreen{");
         TexLabel(TexX[i] - 1, TexYTop[i] + 3, i + n + 1);

@@ -30,7 +30,9 @@ void ComputeTexNodes(const TrussData& t);
 // scale: the division raises "Floating point division by zero".
 void FitTexPicture(const TrussData& t);
 // Must follow FitTexPicture; the save boxes of the support symbols must
-// already be defined in the document.
+// already be defined in the document. A bar whose two ends round to one
+// point of the picture is drawn as that point; one without length in the
+// truss itself raises "Invalid floating point operation".
 void DrawTexTruss(const TrussData& t);
 void DrawTexDimensions(const TrussData& t);
 

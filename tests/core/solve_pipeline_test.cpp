@@ -77,5 +77,21 @@ TEST(SolveCommand, WorkedExampleReportsTheForcesWorkedOutByHand) {
               R"(\end{picture})");
 }
 
+// The short panel is a detail of the drawing: the truss solves, and both
+// reports are written whole.
+TEST(SolveCommand, AShortPanelThatTheTexPictureCannotResolveStillReports) {
+    auto t = testing::ShortPanelTruss();
+    ScratchDir dir;
+    RunSolveCommand(*t, dir.path().string());
+    const auto tex = SplitLines(ReadAll(dir / "Gorva.tex"));
+    EXPECT_EQ(tex.back(), R"( \end{document} )");
+    const auto text = SplitLines(ReadAll(dir / "Gorva.txt"));
+    ASSERT_GT(text.size(), 8u);
+    EXPECT_EQ(text[6].substr(0, 12), "   2   0.010");  // panel 2, after the loads, two headings and panel 1
+    // The load of 10 at node 2 goes to the supports as 10 * (9 - 4.5) / 9 and 10 * 4.5 / 9.
+    EXPECT_NEAR(t->Solution[t->EqCount - 1][1], 5, 1e-6);
+    EXPECT_NEAR(t->Solution[t->EqCount][1], 5, 1e-6);
+}
+
 }  // namespace
 }  // namespace gorva

@@ -85,4 +85,26 @@ inline std::unique_ptr<TrussData> ParallelChordTruss() {
     return t;
 }
 
+// Three panels of 4.5, 0.01 and 4.49 under a height of 2, supports 1 and 4,
+// a load of 10 down at node 2. In the TeX picture the span is drawn 300
+// wide, 33.3 units to the metre: the short panel's two node columns both
+// round to x = 150, so its chords have no length there, though they have
+// one in the truss.
+inline void SetShortPanelTruss(TrussData& t) {
+    SetDefaultModel(t);
+    t.N = 3;
+    t.EqCount = 16;
+    t.a[1] = 4.5L; t.a[2] = 0.01L; t.a[3] = 4.49L;
+    for (int i = 1; i <= 4; ++i) { t.y[i] = 0; t.h[i] = 2; }
+    for (int i = 1; i <= 3; ++i) t.Diag[i] = kSlash;
+    t.Np = 1; t.LoadNode[1] = 2; t.LoadForce[1] = 10; t.LoadAngle[1] = -90;
+    t.SupportA = 1; t.SupportB = 4; t.SupportAngle = 90;
+}
+
+inline std::unique_ptr<TrussData> ShortPanelTruss() {
+    auto t = std::make_unique<TrussData>();
+    SetShortPanelTruss(*t);
+    return t;
+}
+
 }  // namespace gorva::testing

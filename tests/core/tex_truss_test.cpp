@@ -150,6 +150,32 @@ TEST(TexTrussPicture, BackslashDiagonalRunsFromUpperLeftToLowerRight) {
               R"(\mt{  1.1}{148.9}\pp{148.9}{  1.1}% Стойка    1%)");
 }
 
+// The short panel's chords meet in one point of the picture and are drawn as
+// that point; its diagonal, vertical there, is a bar as any other.
+TEST(TexTrussPicture, BarsWithoutLengthInThePictureAreDrawnAsPoints) {
+    auto t = testing::ShortPanelTruss();
+    Fit(*t);
+    ASSERT_EQ(static_cast<long double>(TexX[2]), 150);
+    ASSERT_EQ(static_cast<long double>(TexX[3]), 150);
+    const auto lines = SplitLines(Captured([&] { DrawTexTruss(*t); }));
+    ASSERT_GT(lines.size(), 5u);
+    const std::string& bars = lines[5];  // every chord and diagonal, then post 1's comment
+    EXPECT_NE(bars.find(R"(\mt{150.0}{  0.0}\pp{150.0}{  0.0}\mt{151.5}{  0.0})"), std::string::npos) << bars;
+    EXPECT_NE(bars.find(R"(\mt{150.0}{ 66.7}\pp{150.0}{ 66.7}\mt{150.0}{  1.5}\pp{150.0}{ 65.2})"), std::string::npos)
+        << bars;
+    std::size_t moves = 0;
+    for (std::size_t p = 0; (p = bars.find(R"(\mt{)", p)) != std::string::npos; ++p) ++moves;
+    EXPECT_EQ(moves, 9u);  // three panels, three bars each
+}
+
+// A bar with no length in the truss itself has no direction to draw.
+TEST(TexTrussPicture, BarsWithoutLengthInTheTrussRaise) {
+    auto t = testing::ShortPanelTruss();
+    t->a[2] = 0;
+    Fit(*t);
+    EXPECT_EQ(RunErrorText([&] { Captured([&] { DrawTexTruss(*t); }); }), kInvalidOpText);
+}
+
 TEST(TexTrussPicture, SupportOutsideTheArraysRaises) {
     auto t = SquarePanel();
     t->SupportB = 25;

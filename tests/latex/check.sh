@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles the start-up truss's report "Gorva.tex" with Debian's TeX Live,
 # exactly as the program writes it, and renders page 1 to a PNG for a person
-# to look at.
+# to look at; then the same for a truss with a panel too short for the
+# picture to resolve, whose chords are drawn as points.
 #
 #   tests/latex/check.sh [BUILD_DIR]        (default: build, or $GORVA_BUILD_DIR)
 #
@@ -16,7 +17,8 @@
 #
 # Fails on any LaTeX error, on a character missing from a font, and on a
 # \special that dvips does not understand. Leaves Gorva.tex, Gorva.log,
-# Gorva.pdf and Gorva-page1.png in BUILD_DIR/latex-check.
+# Gorva.pdf and Gorva-page1.png in BUILD_DIR/latex-check, and the short-panel
+# truss's in BUILD_DIR/latex-check/short-panel.
 set -euo pipefail
 
 say() { echo "latex check: $*"; }
@@ -55,19 +57,15 @@ for sty in colordvi.sty babel.sty russianb.ldf cp1251.def t2aenc.def; do
     kpsewhich "$sty" >/dev/null || { say "FAILED: $sty not found by TeX"; exit 1; }
 done
 
-# The report of the start-up truss, from the program's own writer.
+# The reports, from the program's own writer.
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" >/dev/null
 fi
 cmake --build "$build" --target gorva_make_tex -j2 >/dev/null
 rm -rf "$out"
-mkdir -p "$out"
-"$build/gorva_make_tex" "$out/Gorva.tex"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$out/Gorva.tex" "$work/Gorva.tex"
-cmp -s "$out/Gorva.tex" "$work/Gorva.tex" || { say "FAILED: copy differs"; exit 1; }
 cat >"$work/pscyr.sty" <<'EOF'
 \NeedsTeXFormat{LaTeX2e}
 \ProvidesPackage{pscyr}[2024/01/01 stand-in for the report check]
@@ -75,31 +73,46 @@ cat >"$work/pscyr.sty" <<'EOF'
 \endinput
 EOF
 
-cd "$work"
-status=0
-latex -interaction=nonstopmode -halt-on-error -jobname=Gorva \
-    '\RequirePackage[cp1251]{inputenc}\input{Gorva.tex}' >latex.out 2>&1 || status=$?
-cp Gorva.log "$out/" 2>/dev/null || true
-if [ $status -ne 0 ] || grep -aq -e '^!' -e 'Missing character' Gorva.log; then
-    say "FAILED: LaTeX reported errors (exit $status):"
-    grep -a -A3 -e '^!' -e 'Missing character' Gorva.log | head -40 || tail -40 latex.out
-    exit 1
-fi
+# check_report DEST [TRUSS]: the report of TRUSS (default: the start-up
+# truss) into DEST, compiled, its page 1 rendered beside it.
+check_report() {
+    local dest=$1
+    shift
+    local what=${1:-start-up}
+    mkdir -p "$dest"
+    "$build/gorva_make_tex" "$dest/Gorva.tex" "$@"
+    rm -f "$work"/Gorva.*
+    cp "$dest/Gorva.tex" "$work/Gorva.tex"
+    cmp -s "$dest/Gorva.tex" "$work/Gorva.tex" || { say "FAILED: copy differs"; exit 1; }
 
-dvips -q -o Gorva.ps Gorva.dvi 2>dvips.err || { say "FAILED: dvips"; cat dvips.err; exit 1; }
-if grep -qi 'special' dvips.err; then
-    say "FAILED: dvips did not understand a \\special:"
-    cat dvips.err
-    exit 1
-fi
-ps2pdf Gorva.ps Gorva.pdf
-cp Gorva.pdf "$out/"
+    local status=0
+    (cd "$work" && latex -interaction=nonstopmode -halt-on-error -jobname=Gorva \
+        '\RequirePackage[cp1251]{inputenc}\input{Gorva.tex}' >latex.out 2>&1) || status=$?
+    cp "$work/Gorva.log" "$dest/" 2>/dev/null || true
+    if [ $status -ne 0 ] || grep -aq -e '^!' -e 'Missing character' "$work/Gorva.log"; then
+        say "FAILED: LaTeX reported errors in the $what truss's report (exit $status):"
+        grep -a -A3 -e '^!' -e 'Missing character' "$work/Gorva.log" | head -40 || tail -40 "$work/latex.out"
+        exit 1
+    fi
 
-# The texts must come through as Cyrillic: the input encoding reached TeX.
-pdftotext -enc UTF-8 Gorva.pdf Gorva.txt
-for text in 'Усилия в стержнях фермы' 'Вычисляем прогиб узла' 'Нагрузки' 'УЗЕЛ 2' 'Прогиб'; do
-    grep -q "$text" Gorva.txt || { say "FAILED: \"$text\" is not in the PDF's text"; exit 1; }
-done
+    (cd "$work" && dvips -q -o Gorva.ps Gorva.dvi 2>dvips.err) || { say "FAILED: dvips"; cat "$work/dvips.err"; exit 1; }
+    if grep -qi 'special' "$work/dvips.err"; then
+        say "FAILED: dvips did not understand a \\special in the $what truss's report:"
+        cat "$work/dvips.err"
+        exit 1
+    fi
+    (cd "$work" && ps2pdf Gorva.ps Gorva.pdf)
+    cp "$work/Gorva.pdf" "$dest/"
 
-pdftoppm -f 1 -l 1 -r 150 -png -singlefile Gorva.pdf "$out/Gorva-page1"
-say "passed; page 1 is $out/Gorva-page1.png"
+    # The texts must come through as Cyrillic: the input encoding reached TeX.
+    pdftotext -enc UTF-8 "$work/Gorva.pdf" "$work/Gorva.txt"
+    for text in 'Усилия в стержнях фермы' 'Вычисляем прогиб узла' 'Нагрузки' 'УЗЕЛ 2' 'Прогиб'; do
+        grep -q "$text" "$work/Gorva.txt" || { say "FAILED: \"$text\" is not in the $what truss's PDF"; exit 1; }
+    done
+
+    pdftoppm -f 1 -l 1 -r 150 -png -singlefile "$dest/Gorva.pdf" "$dest/Gorva-page1"
+}
+
+check_report "$out"
+check_report "$out/short-panel" short-panel
+say "passed; page 1 is $out/Gorva-page1.png (the short panel's: $out/short-panel/Gorva-page1.png)"
