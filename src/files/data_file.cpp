@@ -177,14 +177,11 @@ public:
         }
     }
 
-    // The first character of the line, then the rest of the line skipped. An
-    // empty line gives CR whichever line end it has, as one ended by CR LF
-    // always gave.
+    // The first character of the line, then the rest of the line skipped; an
+    // empty line gives CR, as one ended by CR LF always gave.
     char Char() {
-        const char c = f_.ReadChar();
+        const char c = f_.ReadCharLn();
         if (c == kEofMark) FailEnded();
-        if (c == '\n') return '\r';  // the line end is passed already
-        f_.ReadLn();
         return c;
     }
 

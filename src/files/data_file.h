@@ -26,6 +26,7 @@ std::string TrussFileText(const TrussData& t);
 // Reads `path` into a scratch model; only when the whole file was read is its
 // input copied into `t` and t.DataFileName set to `path`. Any failure raises
 // a RunError whose text names the file and the line, and leaves `t` as it was.
+// Lines may end with CR LF, LF or CR alone.
 void OpenTrussFile(TrussData& t, const std::string& path);
 
 // What OpenTrussFile does with the bytes of the file once it has them; `name`

@@ -191,7 +191,22 @@ char TextFile::ReadChar() {
     if (!reading_) RaiseIoError(kIoFileNotOpen);
     if (Eof()) return kEofMark;
     const char c = data_[pos_++];
-    if (c == '\n') ++line_;  // keeps Line() right when a character read passes a line end
+    // Keeps Line() right when a character read passes a line end: LF, or a
+    // CR that no LF follows.
+    if (c == '\n' || (c == '\r' && !(pos_ < data_.size() && data_[pos_] == '\n'))) ++line_;
+    return c;
+}
+
+char TextFile::ReadCharLn() {
+    if (!reading_) RaiseIoError(kIoFileNotOpen);
+    if (Eof()) return kEofMark;
+    char c = data_[pos_];
+    auto crlf_at = [this](std::size_t p) { return p + 1 < data_.size() && data_[p] == '\r' && data_[p + 1] == '\n'; };
+    if (c == '\n')
+        c = '\r';  // an empty line: ReadLn passes its end
+    else if (c != '\r' || crlf_at(pos_ + 1))
+        ++pos_;  // the character itself, unless it is the line's own end
+    ReadLn();
     return c;
 }
 

@@ -214,36 +214,53 @@ TEST_F(DataFileTest, DrawingClampsCountsAndSupports) {
     EXPECT_EQ(t->EqCount, 24);
 }
 
-TEST_F(DataFileTest, LfOnlyFileReadsAsTheCrLfFile) {
+// The same file with CR LF, LF alone or CR alone after each line, with an
+// empty diagonal line among them.
+TEST_F(DataFileTest, CrLfLfAndCrFilesReadAlikeAndErrorsNameTheirLine) {
     std::vector<std::string> lines = StartUpLines();
     lines[4] = "     2.2500";  // a(2)
-    lines[14] = "";            // an empty diagonal line
-    lines[15] = "\\";
+    lines[14] = "";            // Diag(2): an empty line
+    lines[15] = "\\";          // Diag(3)
     lines[46] = "      2     10  45.00";
-    const std::string crlf = FileBytes(lines);
-    std::string lf;
-    for (char c : crlf)
-        if (c != '\r') lf.push_back(c);
-    WriteAll(dir / "crlf.txt", crlf);
-    WriteAll(dir / "lf.txt", lf);
+    std::vector<std::string> bad = lines;
+    bad[39] = "        5   -90.0000    1,5";  // load 4 on line 40, after the empty line
+    auto with_ends = [](const std::vector<std::string>& l, const std::string& end) {
+        std::string s;
+        for (const std::string& line : l) s += testing::Cp(line) + end;
+        return s;
+    };
+    auto reference = std::make_unique<TrussData>();
+    ReadTrussText(*reference, with_ends(lines, "\r\n"), "reference.txt");
+    EXPECT_EQ(reference->a[2], 2.25L);
+    EXPECT_EQ(reference->Diag[1], kSlash);
+    EXPECT_EQ(reference->Diag[2], '\r') << "an empty line gives CR";
+    EXPECT_EQ(reference->Diag[3], kBackslash);
+    EXPECT_EQ(reference->Diag[4], kSlash);
+    EXPECT_EQ(reference->h[1], 1.0L);
+    EXPECT_EQ(reference->LoadForce[9], 10.0L);
+    EXPECT_EQ(reference->SupportA, 2);
+    EXPECT_EQ(reference->SupportB, 10);
+    EXPECT_EQ(reference->SupportAngle, 45.0L);
 
-    auto a = std::make_unique<TrussData>();
-    auto b = std::make_unique<TrussData>();
-    OpenTrussFile(*a, dir / "crlf.txt");
-    OpenTrussFile(*b, dir / "lf.txt");
-    EXPECT_EQ(b->a[2], 2.25L);
-    EXPECT_EQ(b->Diag[2], '\r') << "an empty line gives CR, as with CR LF";
-    EXPECT_EQ(b->Diag[3], kBackslash);
-    EXPECT_EQ(b->LoadForce[9], 10.0L);
-    EXPECT_EQ(b->SupportA, 2);
-    EXPECT_EQ(b->SupportB, 10);
-    EXPECT_EQ(b->SupportAngle, 45.0L);
-    EXPECT_EQ(TrussFileText(*b), TrussFileText(*a));
-    // And the file saved from it reads back the same.
-    auto c = std::make_unique<TrussData>();
-    ReadTrussText(*c, TrussFileText(*b), "c.txt");
-    EXPECT_EQ(TrussFileText(*c), TrussFileText(*b));
-    EXPECT_EQ(c->Diag[3], kBackslash);
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const std::string path = dir / "truss.txt";
+        WriteAll(path, with_ends(lines, end));
+        auto m = std::make_unique<TrussData>();
+        OpenTrussFile(*m, path);
+        EXPECT_EQ(TrussFileText(*m), TrussFileText(*reference));
+        EXPECT_EQ(m->Diag[3], kBackslash);
+
+        WriteAll(path, with_ends(bad, end));
+        EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*m, path); }),
+                  "Файл " + path + ", строка 40: \"1,5\" — не число");
+    }
+    // The file saved from it reads back the same, its CR diagonal included.
+    auto back = std::make_unique<TrussData>();
+    ReadTrussText(*back, TrussFileText(*reference), "back.txt");
+    EXPECT_EQ(TrussFileText(*back), TrussFileText(*reference));
+    EXPECT_EQ(back->Diag[2], '\r');
+    EXPECT_EQ(back->Diag[3], kBackslash);
 }
 
 struct BadFile {
