@@ -124,6 +124,13 @@ Json ResultJson(const Json& file, const TrussData& t) {
     return j;
 }
 
+// A message of the core may run over lines (the run-time text, then the file
+// it concerns); on stderr it stays one line, for scripts that read it.
+std::string OneLine(std::string text) {
+    for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+    return text;
+}
+
 std::string Dump(const Json& j) {
     // File names need not be UTF-8; a bad byte must not cost the whole line.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -142,7 +149,7 @@ void Process(const Input& in, const Options& o, TrussData& t) {
     if (!in.dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(in.dir, ec);
-        if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + ec.message());
+        if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
     }
 #ifdef GORVA_HAVE_PICTURE
     // The picture is the drawing's, made before the solve as in the window.
@@ -188,7 +195,7 @@ int Run(const Options& o) {
             }
         } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
             any_failed = true;
-            std::cerr << kProgram << ": " << label << ": " << e.what() << '\n';
+            std::cerr << kProgram << ": " << label << ": " << OneLine(e.what()) << '\n';
             if (o.json) {
                 Json j = Json::object();
                 j["file"] = file;

@@ -79,11 +79,6 @@ std::string TempNameFor(const std::filesystem::path& target, int attempt) {
     return (dir / name).string();
 }
 
-[[noreturn]] void RaiseCreateError(int err) {
-    // A missing folder on the way is "path not found", as the run time says.
-    RaiseIoError(err == ENOENT ? kIoPathNotFound : IoCodeFromErrno(err));
-}
-
 void WriteInPlace(const std::string& path, const std::string& bytes) {
     TextFile f;
     f.Rewrite(path);
@@ -105,7 +100,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
         }
     }
     const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode)) RaiseIoError(kIoAccessDenied);
+    if (exists && S_ISDIR(st.st_mode)) RaiseIoError(kIoAccessDenied, SystemErrorText(EISDIR));
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or a pipe cannot be replaced by renaming, and must not be.
         WriteInPlace(target, bytes);
@@ -120,7 +115,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
             ::close(fd);
             break;
         }
-        if (errno != EEXIST || attempt >= 100) RaiseCreateError(errno);
+        if (errno != EEXIST || attempt >= 100) RaiseCreateErrno(errno);
     }
 
     TextFile f;
@@ -251,22 +246,13 @@ void ReadRecords(TrussReader& r, TrussData& t) {
     t.SupportAngle = r.Real();
 }
 
-std::string OpenFailureText(int code) {
-    switch (code) {
-        case kIoFileNotFound: return "файл не найден";
-        case kIoPathNotFound: return "папка не найдена";
-        case kIoAccessDenied: return "нет доступа";
-        default: return "ошибка ввода-вывода " + std::to_string(code);
-    }
-}
-
 // The whole file, or a RunError naming it.
 std::string LoadFile(const std::string& path) {
     auto fail = [&](const std::string& why) -> void {
         throw RunError("Файл " + path + ": не удаётся прочитать — " + why);
     };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(OpenFailureText(IoCodeFromErrno(errno)));
+    if (fd < 0) fail(SystemErrorText(errno));
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -280,7 +266,7 @@ std::string LoadFile(const std::string& path) {
             if (errno == EINTR) continue;
             const int err = errno;
             ::close(fd);
-            fail(OpenFailureText(IoCodeFromErrno(err)));
+            fail(SystemErrorText(err));
         }
         if (got == 0) break;
         data.append(buf, static_cast<std::size_t>(got));
@@ -339,7 +325,8 @@ std::string TrussFileText(const TrussData& t) {
 void SaveTrussFile(const TrussData& t) {
     // The whole text is made first, so a model that cannot be written (a
     // count beyond the arrays) fails before the file is touched.
-    ReplaceFile(t.DataFileName, TrussFileText(t));
+    const std::string text = TrussFileText(t);
+    NamingFileOnIoError(t.DataFileName, [&] { ReplaceFile(t.DataFileName, text); });
 }
 
 void ReadTrussText(TrussData& t, const std::string& bytes, const std::string& name) {

@@ -16,6 +16,7 @@ namespace gorva {
 // Writes the input fields of `t` to t.DataFileName. The file is written to a
 // temporary file in the same folder and renamed over the target only when
 // everything was written, so a failed save leaves the old file as it was.
+// An I/O error names the file on a second line after the run time's text.
 void SaveTrussFile(const TrussData& t);
 
 // The bytes SaveTrussFile writes: Windows-1251, CR LF. A field whose text

@@ -33,11 +33,7 @@ void TextFile::Abandon() noexcept {
 void TextFile::Rewrite(const std::string& path) {
     Abandon();
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        // A missing folder on the way is "path not found", as the run time says.
-        RaiseIoError(err == ENOENT ? kIoPathNotFound : IoCodeFromErrno(err));
-    }
+    if (fd < 0) RaiseCreateErrno(errno);
     fd_ = fd;
     path_ = path;
 }

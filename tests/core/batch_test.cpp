@@ -134,7 +134,7 @@ TEST(BatchCommand, FailingFilesGiveErrorObjectsAndExitOne) {
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], json({{"file", "missing.txt"},
-                              {"error", "Файл missing.txt: не удаётся прочитать — файл не найден"}}));
+                              {"error", "Файл missing.txt: не удаётся прочитать — нет такого файла или папки"}}));
     EXPECT_EQ(lines[1], json({{"file", "bad.txt"}, {"error", "Файл bad.txt, строка 7: \"3,5\" — не число"}}));
     EXPECT_NE(r.err.find("Файл missing.txt: не удаётся прочитать"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Файл bad.txt, строка 7"), std::string::npos) << r.err;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_test_util.h"
@@ -302,13 +303,25 @@ TEST_F(DataFileTest, FailedOpenNamesFileAndLineAndChangesNothing) {
     }
 }
 
-TEST_F(DataFileTest, MissingFileIsNamedAndChangesNothing) {
+// Open tells why a file cannot be read, in the system's own words.
+TEST_F(DataFileTest, UnreadableFileIsNamedWithTheReasonAndChangesNothing) {
+    WriteAll(dir / "plain", "x");
+    ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir / "none.txt", "нет такого файла или папки"},
+        {dir / "plain/x.txt", "часть пути не является папкой"},
+        {dir.path().string(), "это папка"},
+        {dir / "loop1", "символические ссылки зациклены или их слишком много"},
+    };
     const std::string before = TrussFileText(*t);
-    const std::string path = dir / "none.txt";
-    EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*t, path); }),
-              "Файл " + path + ": не удаётся прочитать — файл не найден");
-    EXPECT_EQ(TrussFileText(*t), before);
-    EXPECT_EQ(t->DataFileName, kDefaultDataFileName);
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*t, path); }), "Файл " + path + ": не удаётся прочитать — " + reason);
+        EXPECT_EQ(TrussFileText(*t), before);
+        EXPECT_EQ(t->DataFileName, kDefaultDataFileName);
+    }
 }
 
 TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
@@ -328,9 +341,11 @@ TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
 TEST_F(DataFileTest, SaveIntoAFolderThatCannotExistFailsAndLeavesNoFile) {
     WriteAll(dir / "plain", "not a folder");
     t->DataFileName = dir / "plain/tmpr.txt";
-    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }),
+              "I/O error 3\nФайл: " + t->DataFileName + " — часть пути не является папкой");
     t->DataFileName = dir / "missing/tmpr.txt";
-    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }),
+              "I/O error 3\nФайл: " + t->DataFileName + " — нет такого файла или папки");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"plain"});
     EXPECT_EQ(ReadAll(dir / "plain"), "not a folder");
 }
@@ -352,7 +367,7 @@ TEST_F(DataFileTest, SaveFailingHalfWayKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(text, "Disk full");
+    EXPECT_EQ(text, "Disk full\nФайл: " + path + " — файл слишком велик");
     EXPECT_EQ(ReadAll(path), "old contents\r\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"});
 }
@@ -383,7 +398,7 @@ TEST(TextFileDiskFull, WriterOnDevFullSaysDiskFull) {
     // A save onto a device writes into it and leaves the device in place.
     auto t = StartUpModel();
     t->DataFileName = "/dev/full";
-    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "Disk full");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "Disk full\nФайл: /dev/full — на устройстве не осталось места");
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

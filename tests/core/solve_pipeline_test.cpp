@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,23 @@ TEST(SolveCommand, WorkedExampleReportsTheForcesWorkedOutByHand) {
     EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(tail_cp.size()), lines.end()), tail_cp);
     EXPECT_EQ(lines[lines.size() - tail_cp.size() - 1].substr(lines[lines.size() - tail_cp.size() - 1].size() - 13),
               R"(\end{picture})");
+}
+
+// A report that cannot be written is named after the run time's text; the
+// report before it is written, the one after it is not.
+TEST(SolveCommand, ReportThatCannotBeWrittenIsNamed) {
+    for (const char* blocked : {"Gorva.tex", "Gorva.txt"}) {
+        SCOPED_TRACE(blocked);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir / blocked);  // a folder where the report should go
+        auto t = WorkedExample();
+        const std::string text = testing::RunErrorText([&] { RunSolveCommand(*t, dir.path().string()); });
+        const std::size_t second = text.find('\n');
+        ASSERT_NE(second, std::string::npos) << text;
+        EXPECT_EQ(text.substr(0, 10), "I/O error ");
+        EXPECT_EQ(text.substr(second), "\nФайл: " + (dir / blocked) + " — это папка");
+        EXPECT_EQ(std::filesystem::is_regular_file(dir / "Gorva.tex"), std::string(blocked) == "Gorva.txt");
+    }
 }
 
 }  // namespace
