@@ -1,6 +1,7 @@
 #include "files/data_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 #include "rtl/codepage.h"
 #include "rtl/errors.h"
@@ -69,6 +72,75 @@ private:
     bool first_ = true;
 };
 
+// --- files, pipes and devices ----------------------------------------------
+
+// A pipe or device that takes or gives no data for this long ends the command
+// with an error, so that neither a save nor Open can hang the window. A pipe
+// that is being written into keeps a reader waiting up to this long.
+constexpr int kSilenceLimitMs = 5000;
+
+// Closes the descriptor it holds, at the latest when it goes.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    // Closes and raises the I/O error of a failed close (a late write error).
+    void Close() {
+        const int fd = std::exchange(fd_, -1);
+        if (::close(fd) != 0) RaiseIoErrno(errno);
+    }
+
+private:
+    int fd_;
+};
+
+// Waits until `fd` is ready for `events`; false when the wait ran out.
+bool WaitFor(int fd, short events) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, kSilenceLimitMs);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
+}
+
+// --- saving ----------------------------------------------------------------
+
+void WriteAllTo(int fd, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                if (WaitFor(fd, POLLOUT)) continue;
+                RaiseIoError(kIoAccessDenied, "устройство не принимает данные");
+            }
+            RaiseIoErrno(errno);
+        }
+        if (n == 0) RaiseIoError(kIoDiskFull);
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+// A FIFO, a device: written as it is. Nothing waits for a reader that is not
+// there (a FIFO nobody reads is refused at once).
+void WriteToSpecialFile(const std::string& target, const struct stat& st, const std::string& bytes) {
+    if (S_ISSOCK(st.st_mode)) RaiseIoError(kIoAccessDenied, "это сокет, а не файл");
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENXIO && S_ISFIFO(st.st_mode)) RaiseIoError(kIoAccessDenied, "канал никто не читает");
+        RaiseCreateErrno(errno);
+    }
+    Descriptor file(fd);
+    WriteAllTo(fd, bytes);
+    file.Close();
+}
+
 // A name for the temporary file next to `target`, unique within this process
 // and, through the pid, against other processes saving into the same folder.
 std::string TempNameFor(const std::filesystem::path& target, int attempt) {
@@ -77,13 +149,6 @@ std::string TempNameFor(const std::filesystem::path& target, int attempt) {
     std::string name = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
                        std::to_string(counter++) + "-" + std::to_string(attempt);
     return (dir / name).string();
-}
-
-void WriteInPlace(const std::string& path, const std::string& bytes) {
-    TextFile f;
-    f.Rewrite(path);
-    f.WriteRaw(bytes);
-    f.Close();
 }
 
 // Replaces the contents of `path` by `bytes` so that a failure at any point
@@ -101,11 +166,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
     }
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) RaiseIoError(kIoAccessDenied, SystemErrorText(EISDIR));
-    if (exists && !S_ISREG(st.st_mode)) {
-        // A device or a pipe cannot be replaced by renaming, and must not be.
-        WriteInPlace(target, bytes);
-        return;
-    }
+    // A device or a pipe cannot be replaced by renaming, and must not be.
+    if (exists && !S_ISREG(st.st_mode)) return WriteToSpecialFile(target, st, bytes);
 
     std::string temp;
     for (int attempt = 0;; ++attempt) {
@@ -246,36 +308,38 @@ void ReadRecords(TrussReader& r, TrussData& t) {
     t.SupportAngle = r.Real();
 }
 
-// The whole file, or a RunError naming it.
+// The whole file, or a RunError naming it. A FIFO or device is read without
+// waiting for a writer that is not there.
 std::string LoadFile(const std::string& path) {
     auto fail = [&](const std::string& why) -> void {
         throw RunError("Файл " + path + ": не удаётся прочитать — " + why);
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) fail(SystemErrorText(errno));
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        fail("это папка");
-    }
+    if (::stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) fail("это сокет, а не файл");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) fail(SystemErrorText(errno));
+    Descriptor file(fd);
+    if (::fstat(fd, &st) != 0) fail(SystemErrorText(errno));
+    if (S_ISDIR(st.st_mode)) fail("это папка");
+    const bool pipe = S_ISFIFO(st.st_mode);
     std::string data;
     char buf[8192];
     for (;;) {
         const ssize_t got = ::read(fd, buf, sizeof buf);
         if (got < 0) {
             if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            fail(SystemErrorText(err));
+            // A pipe whose writer is at work is waited for; a device with
+            // nothing to give is not.
+            if (errno == EAGAIN && pipe && WaitFor(fd, POLLIN)) continue;
+            if (errno == EAGAIN) fail(pipe ? "канал не передаёт данных" : "устройство не даёт данных");
+            fail(SystemErrorText(errno));
         }
         if (got == 0) break;
         data.append(buf, static_cast<std::size_t>(got));
-        if (data.size() > kMaxFileSize) {
-            ::close(fd);
-            fail("он слишком велик для файла фермы");
-        }
+        if (data.size() > kMaxFileSize) fail("он слишком велик для файла фермы");
     }
-    ::close(fd);
+    if (data.empty() && pipe) fail("в канале нет данных: в него никто не пишет");
+    if (data.empty() && !S_ISREG(st.st_mode)) fail("устройство не дало данных");
     return data;
 }
 

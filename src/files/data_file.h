@@ -16,7 +16,9 @@ namespace gorva {
 // Writes the input fields of `t` to t.DataFileName. The file is written to a
 // temporary file in the same folder and renamed over the target only when
 // everything was written, so a failed save leaves the old file as it was.
-// An I/O error names the file on a second line after the run time's text.
+// A FIFO or device is written as it is, and one that nobody reads is refused
+// at once. An I/O error names the file on a second line after the run time's
+// text.
 void SaveTrussFile(const TrussData& t);
 
 // The bytes SaveTrussFile writes: Windows-1251, CR LF. A field whose text
@@ -27,6 +29,7 @@ std::string TrussFileText(const TrussData& t);
 // Reads `path` into a scratch model; only when the whole file was read is its
 // input copied into `t` and t.DataFileName set to `path`. Any failure raises
 // a RunError whose text names the file and the line, and leaves `t` as it was.
+// A FIFO or device is read without waiting for a writer that is not there.
 // Lines may end with CR LF, LF or CR alone.
 void OpenTrussFile(TrussData& t, const std::string& path);
 

@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
@@ -303,17 +307,30 @@ TEST_F(DataFileTest, FailedOpenNamesFileAndLineAndChangesNothing) {
     }
 }
 
-// Open tells why a file cannot be read, in the system's own words.
+// Open tells why a file cannot be read, in the system's own words, and never
+// waits: a FIFO nobody writes into is refused at once.
 TEST_F(DataFileTest, UnreadableFileIsNamedWithTheReasonAndChangesNothing) {
     WriteAll(dir / "plain", "x");
     ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
     ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = dir / "sock";
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    sock_path.copy(addr.sun_path, sock_path.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
 
     const std::vector<std::pair<std::string, std::string>> cases = {
         {dir / "none.txt", "нет такого файла или папки"},
         {dir / "plain/x.txt", "часть пути не является папкой"},
         {dir.path().string(), "это папка"},
         {dir / "loop1", "символические ссылки зациклены или их слишком много"},
+        {dir / "fifo", "в канале нет данных: в него никто не пишет"},
+        {sock_path, "это сокет, а не файл"},
+        {"/dev/null", "устройство не дало данных"},
     };
     const std::string before = TrussFileText(*t);
     for (const auto& [path, reason] : cases) {
@@ -322,6 +339,7 @@ TEST_F(DataFileTest, UnreadableFileIsNamedWithTheReasonAndChangesNothing) {
         EXPECT_EQ(TrussFileText(*t), before);
         EXPECT_EQ(t->DataFileName, kDefaultDataFileName);
     }
+    ::close(sock);
 }
 
 TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
@@ -383,6 +401,28 @@ TEST_F(DataFileTest, SaveReplacesAnOldFileAndKeepsItsRights) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"});
+}
+
+// A FIFO is written as it is: at once when a reader is there, refused at once
+// when none is.
+TEST_F(DataFileTest, SaveIntoAFifoNeverWaitsForAReader) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    t->DataFileName = fifo;
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 5\nФайл: " + fifo + " — канал никто не читает");
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SaveTrussFile(*t);
+    std::string got(8192, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    got.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(got, FileBytes(StartUpLines()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(TextFileDiskFull, WriterOnDevFullSaysDiskFull) {
