@@ -16,9 +16,11 @@ namespace gorva {
 // Writes the input fields of `t` to t.DataFileName. The file is written to a
 // temporary file in the same folder and renamed over the target only when
 // everything was written, so a failed save leaves the old file as it was.
-// A FIFO or device is written as it is, and one that nobody reads is refused
-// at once. An I/O error names the file on a second line after the run time's
-// text.
+// A symbolic link stays and the file it leads to gets the text. A file with
+// other hard links, one whose owner the new file cannot be given, and one in
+// a folder that takes no new file are written in place; a FIFO or device is
+// written as it is, and one that nobody reads is refused at once. An I/O
+// error names the file on a second line after the run time's text.
 void SaveTrussFile(const TrussData& t);
 
 // The bytes SaveTrussFile writes: Windows-1251, CR LF. A field whose text

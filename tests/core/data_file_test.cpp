@@ -1,14 +1,20 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -401,6 +407,155 @@ TEST_F(DataFileTest, SaveReplacesAnOldFileAndKeepsItsRights) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"});
+}
+
+// What a save leaves of the file it replaces besides the text: a symbolic
+// link stays a link (also one that leads nowhere yet), hard links stay
+// links, and a name as long as a name may be is no obstacle.
+TEST_F(DataFileTest, SaveKeepsLinksAndTakesAnyValidName) {
+    const std::string text = FileBytes(StartUpLines());
+    WriteAll(dir / "old.txt", "old\r\n");
+    ASSERT_EQ(::symlink("old.txt", (dir / "link.txt").c_str()), 0);
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_EQ(::symlink("sub/new.txt", (dir / "dangling.txt").c_str()), 0);
+    WriteAll(dir / "hard.txt", "old\r\n");
+    ASSERT_EQ(::link((dir / "hard.txt").c_str(), (dir / "hard2.txt").c_str()), 0);
+    const std::string long_name = std::string(240, 'a') + ".txt";  // 244 bytes; at most 255 are allowed
+    for (const std::string& name : std::vector<std::string>{"link.txt", "dangling.txt", "hard.txt", long_name}) {
+        SCOPED_TRACE(name);
+        t->DataFileName = dir / name;
+        EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), testing::kNothingRaised);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat((dir / "dangling.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadAll(dir / "old.txt"), text);
+    EXPECT_EQ(ReadAll(dir / "sub/new.txt"), text);
+    EXPECT_EQ(ReadAll(dir / "hard2.txt"), text);
+    ASSERT_EQ(::stat((dir / "hard.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(ReadAll(dir / long_name), text);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{long_name, "dangling.txt", "hard.txt", "hard2.txt",
+                                                     "link.txt", "old.txt", "sub"}))
+        << "no temporary file is left behind";
+
+    ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
+    t->DataFileName = dir / "loop1";
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }),
+              "I/O error 3\nФайл: " + t->DataFileName + " — символические ссылки зациклены или их слишком много");
+    ASSERT_EQ(::lstat((dir / "loop1").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Runs `save` in a child process as the user nobody; the text it raised.
+// Empty when this process cannot switch users (it is not root).
+std::optional<std::string> AsNobody(const std::function<void()>& save) {
+    if (::geteuid() != 0) return std::nullopt;
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        std::string text = "could not become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+            text = RunErrorText(save);
+        if (::write(out[1], text.data(), text.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
+// A rename would give the file a new owner, or cannot happen where no new file
+// may be made: such a file is written in place and keeps owner and rights.
+TEST_F(DataFileTest, SaveKeepsOwnerAndRightsAndWorksInAReadOnlyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to save as another user";
+    const std::string text = FileBytes(StartUpLines());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    // Root's file in a folder everyone may write into, saved by nobody.
+    WriteAll(dir / "roots.txt", "old\r\n");
+    ASSERT_EQ(::chmod((dir / "roots.txt").c_str(), 0666), 0);
+    // Nobody's writable file in a folder nobody may write into.
+    std::filesystem::create_directory(dir / "ro");
+    WriteAll(dir / "ro/t.txt", "old\r\n");
+    ASSERT_EQ(::chmod((dir / "ro/t.txt").c_str(), 0646), 0);
+    ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
+    for (const char* name : {"roots.txt", "ro/t.txt"}) {
+        SCOPED_TRACE(name);
+        t->DataFileName = dir / name;
+        EXPECT_EQ(AsNobody([&] { SaveTrussFile(*t); }), std::string(testing::kNothingRaised));
+        EXPECT_EQ(ReadAll(dir / name), text);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, std::string(name) == "roots.txt" ? 0666u : 0646u);
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ro", "roots.txt"}));
+    // Root saving nobody's file gives the new file nobody's owner and rights.
+    WriteAll(dir / "theirs.txt", "old\r\n");
+    ASSERT_EQ(::chown((dir / "theirs.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((dir / "theirs.txt").c_str(), 0604), 0);
+    t->DataFileName = dir / "theirs.txt";
+    SaveTrussFile(*t);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "theirs.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(ReadAll(dir / "theirs.txt"), text);
+}
+
+// A save killed half way leaves its temporary file; the next save of the
+// same file removes it, but neither one that a running save holds nor one of
+// another file.
+TEST_F(DataFileTest, NextSaveRemovesTheLeftoversOfAKilledSave) {
+    auto killed_save = [&](const std::string& name) {
+        t->DataFileName = dir / name;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // The write past the limit kills the process, as kill -9 would.
+            const rlimit small{100, 100}, no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, SIG_DFL);
+            RunErrorText([&] { SaveTrussFile(*t); });
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+    };
+    WriteAll(dir / "tmpr.txt", "old\r\n");
+    ASSERT_TRUE(killed_save("tmpr.txt"));
+    ASSERT_TRUE(killed_save("other.txt"));
+    const std::vector<std::string> left = dir.Names();
+    ASSERT_EQ(left.size(), 3u) << "two temporary files, and the file as it was";
+    EXPECT_EQ(ReadAll(dir / "tmpr.txt"), "old\r\n");
+    const std::string& other_left = left[0];  // ".other.txt.…" sorts first
+    const std::string& held = left[1];        // ".tmpr.txt.…"
+    ASSERT_EQ(other_left.rfind(".other.txt.", 0), 0u);
+    ASSERT_EQ(held.rfind(".tmpr.txt.", 0), 0u);
+
+    // While a save still holds its file (it keeps a lock on it), it stays.
+    const int fd = ::open((dir / held).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    t->DataFileName = dir / "tmpr.txt";
+    SaveTrussFile(*t);
+    EXPECT_EQ(ReadAll(dir / "tmpr.txt"), FileBytes(StartUpLines()));
+    EXPECT_EQ(dir.Names(), left);
+    ::close(fd);
+    SaveTrussFile(*t);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{other_left, "tmpr.txt"}));
 }
 
 // A FIFO is written as it is: at once when a reader is there, refused at once
