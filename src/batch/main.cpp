@@ -15,6 +15,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -131,6 +133,30 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// The first failure of a write to stdout (its errno), or 0. The results are
+// what a script runs the command for: lines lost on a full disk fail the run.
+int stdout_error = 0;
+
+void FlushStdout() {
+    errno = 0;
+    if (!std::cout.flush() && stdout_error == 0) stdout_error = errno != 0 ? errno : EIO;
+}
+
+// Flushes stdout and stderr; a failed write turns the exit status into a
+// failure, with a message while stderr still takes one.
+int FinishOutput(int status) {
+    FlushStdout();
+    if (std::ferror(stdout) && stdout_error == 0) stdout_error = EIO;
+    if (stdout_error != 0) {
+        std::cerr << kProgram << ": стандартный вывод: не удаётся записать — "
+                  << gorva::SystemErrorText(stdout_error) << '\n';
+        if (status == kAllSolved) status = kSomeFailed;
+    }
+    if ((!std::cerr.flush() || std::fflush(stderr) != 0 || std::ferror(stderr)) && status == kAllSolved)
+        status = kSomeFailed;
+    return status;
+}
+
 std::string Dump(const Json& j) {
     // File names need not be UTF-8; a bad byte must not cost the whole line.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -203,7 +229,7 @@ int Run(const Options& o) {
                 std::cout << Dump(j) << '\n';
             }
         }
-        std::cout.flush();
+        FlushStdout();
     }
     return any_failed ? kSomeFailed : kAllSolved;
 }
@@ -246,10 +272,10 @@ int main(int argc, char** argv) {
         if (!o.save.empty() && o.files.size() > 1)
             throw CLI::ValidationError("--save: только при одном файле");
     } catch (const CLI::Success& e) {
-        return app.exit(e);
+        return FinishOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {
         std::cerr << kProgram << ": " << e.what() << "\n\n" << app.help();
-        return kWrongUsage;
+        return FinishOutput(kWrongUsage);
     }
 #ifdef GORVA_HAVE_PICTURE
     // The node numbers need a font, hence a GUI application; no screen is used.
@@ -259,5 +285,5 @@ int main(int argc, char** argv) {
         gui = std::make_unique<QGuiApplication>(argc, argv);
     }
 #endif
-    return Run(o);
+    return FinishOutput(Run(o));
 }
