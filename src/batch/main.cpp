@@ -17,6 +17,8 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -126,6 +128,37 @@ Json ResultJson(const Json& file, const TrussData& t) {
     return j;
 }
 
+// A message of the core may run over lines (the run-time text, then the file
+// it concerns); on stderr it stays one line, for scripts that read it.
+std::string OneLine(std::string text) {
+    for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+    return text;
+}
+
+// The first failure of a write to stdout (its errno), or 0. The results are
+// what a script runs the command for: lines lost on a full disk fail the run.
+int stdout_error = 0;
+
+void FlushStdout() {
+    errno = 0;
+    if (!std::cout.flush() && stdout_error == 0) stdout_error = errno != 0 ? errno : EIO;
+}
+
+// Flushes stdout and stderr; a failed write turns the exit status into a
+// failure, with a message while stderr still takes one.
+int FinishOutput(int status) {
+    FlushStdout();
+    if (std::ferror(stdout) && stdout_error == 0) stdout_error = EIO;
+    if (stdout_error != 0) {
+        std::cerr << kProgram << ": стандартный вывод: не удаётся записать — "
+                  << gorva::SystemErrorText(stdout_error) << '\n';
+        if (status == kAllSolved) status = kSomeFailed;
+    }
+    if ((!std::cerr.flush() || std::fflush(stderr) != 0 || std::ferror(stderr)) && status == kAllSolved)
+        status = kSomeFailed;
+    return status;
+}
+
 std::string Dump(const Json& j) {
     // File names need not be UTF-8; a bad byte must not cost the whole line.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -144,7 +177,7 @@ void Process(const Input& in, const Options& o, TrussData& t) {
     if (!in.dir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(in.dir, ec);
-        if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + ec.message());
+        if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
     }
 #ifdef GORVA_HAVE_PICTURE
     // The picture is the drawing's, made before the solve as in the window.
@@ -190,7 +223,7 @@ int Run(const Options& o) {
             }
         } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
             any_failed = true;
-            std::cerr << kProgram << ": " << label << ": " << e.what() << '\n';
+            std::cerr << kProgram << ": " << label << ": " << OneLine(e.what()) << '\n';
             if (o.json) {
                 Json j = Json::object();
                 j["file"] = file;
@@ -198,7 +231,7 @@ int Run(const Options& o) {
                 std::cout << Dump(j) << '\n';
             }
         }
-        std::cout.flush();
+        FlushStdout();
     }
     return any_failed ? kSomeFailed : kAllSolved;
 }
@@ -241,10 +274,10 @@ int main(int argc, char** argv) {
         if (!o.save.empty() && o.files.size() > 1)
             throw CLI::ValidationError("--save: только при одном файле");
     } catch (const CLI::Success& e) {
-        return app.exit(e);
+        return FinishOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {
         std::cerr << kProgram << ": " << e.what() << "\n\n" << app.help();
-        return kWrongUsage;
+        return FinishOutput(kWrongUsage);
     }
 #ifdef GORVA_HAVE_PICTURE
     // The node numbers need a font, hence a GUI application; no screen is used.
@@ -254,5 +287,5 @@ int main(int argc, char** argv) {
         gui = std::make_unique<QGuiApplication>(argc, argv);
     }
 #endif
-    return Run(o);
+    return FinishOutput(Run(o));
 }

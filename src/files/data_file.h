@@ -16,6 +16,11 @@ namespace gorva {
 // Writes the input fields of `t` to t.DataFileName. The file is written to a
 // temporary file in the same folder and renamed over the target only when
 // everything was written, so a failed save leaves the old file as it was.
+// A symbolic link stays and the file it leads to gets the text. A file with
+// other hard links, one whose owner the new file cannot be given, and one in
+// a folder that takes no new file are written in place; a FIFO or device is
+// written as it is, and one that nobody reads is refused at once. An I/O
+// error names the file on a second line after the run time's text.
 void SaveTrussFile(const TrussData& t);
 
 // The bytes SaveTrussFile writes: Windows-1251, CR LF. A field whose text
@@ -26,6 +31,8 @@ std::string TrussFileText(const TrussData& t);
 // Reads `path` into a scratch model; only when the whole file was read is its
 // input copied into `t` and t.DataFileName set to `path`. Any failure raises
 // a RunError whose text names the file and the line, and leaves `t` as it was.
+// A FIFO or device is read without waiting for a writer that is not there.
+// Lines may end with CR LF, LF or CR alone.
 void OpenTrussFile(TrussData& t, const std::string& path);
 
 // What OpenTrussFile does with the bytes of the file once it has them; `name`

@@ -2,6 +2,7 @@
 
 #include "analysis/solve.h"
 #include "files/text_report.h"
+#include "rtl/errors.h"
 #include "tex/tex_report.h"
 
 namespace gorva {
@@ -15,8 +16,12 @@ std::string InDir(const std::string& dir, const char* name) {
 
 void RunSolveCommand(TrussData& t, const std::string& dir, RewriteMode reports) {
     SolveTruss(t);
-    WriteTexReport(t, InDir(dir, kTexReportName), reports);
-    WriteTextReport(t, InDir(dir, kTextReportName), reports);
+    // A report that cannot be written is named: the run time's text alone
+    // ("Disk full") does not tell which of the two it was.
+    const std::string tex = InDir(dir, kTexReportName);
+    NamingFileOnIoError(tex, [&] { WriteTexReport(t, tex, reports); });
+    const std::string text = InDir(dir, kTextReportName);
+    NamingFileOnIoError(text, [&] { WriteTextReport(t, text, reports); });
 }
 
 }  // namespace gorva

@@ -1,6 +1,7 @@
 // The Solve command without its window: solve, then the TeX report, then the
 // text report. An error in any step ends the command there; the later steps
-// do not run. The windows show the results window afterwards.
+// do not run. An I/O error names the report it concerns on a second line.
+// The windows show the results window afterwards.
 #pragma once
 
 #include <string>

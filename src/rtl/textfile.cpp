@@ -24,11 +24,6 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 bool unnamed_new_files = true;
 
-[[noreturn]] void RaiseCreateError(int err) {
-    // A missing folder on the way is "path not found", as the run time says.
-    RaiseIoError(err == ENOENT ? kIoPathNotFound : IoCodeFromErrno(err));
-}
-
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -90,7 +85,7 @@ void TextFile::Rewrite(const std::string& path, RewriteMode mode) {
         mode_ = RewriteMode::kInPlace;
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) RaiseCreateError(errno);
+    if (fd < 0) RaiseCreateErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) old_size_ = st.st_size;
     fd_ = fd;
@@ -117,14 +112,14 @@ bool TextFile::OpenReplacement(const std::string& path) {
     }
     int fd = unnamed_new_files ? ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     if (fd < 0 && unnamed_new_files && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-        RaiseCreateError(errno);
+        RaiseCreateErrno(errno);
     for (int attempt = 0; fd < 0; ++attempt) {
         temp_name_ = TempNameFor(target_, attempt);
         fd = ::open(temp_name_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt >= 100)) {
             const int err = errno;
             temp_name_.clear();
-            RaiseCreateError(err);
+            RaiseCreateErrno(err);
         }
     }
     fd_ = fd;
@@ -318,7 +313,22 @@ char TextFile::ReadChar() {
     if (!reading_) RaiseIoError(kIoFileNotOpen);
     if (Eof()) return kEofMark;
     const char c = data_[pos_++];
-    if (c == '\n') ++line_;  // keeps Line() right when a character read passes a line end
+    // Keeps Line() right when a character read passes a line end: LF, or a
+    // CR that no LF follows.
+    if (c == '\n' || (c == '\r' && !(pos_ < data_.size() && data_[pos_] == '\n'))) ++line_;
+    return c;
+}
+
+char TextFile::ReadCharLn() {
+    if (!reading_) RaiseIoError(kIoFileNotOpen);
+    if (Eof()) return kEofMark;
+    char c = data_[pos_];
+    auto crlf_at = [this](std::size_t p) { return p + 1 < data_.size() && data_[p] == '\r' && data_[p + 1] == '\n'; };
+    if (c == '\n')
+        c = '\r';  // an empty line: ReadLn passes its end
+    else if (c != '\r' || crlf_at(pos_ + 1))
+        ++pos_;  // the character itself, unless it is the line's own end
+    ReadLn();
     return c;
 }
 

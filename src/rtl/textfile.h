@@ -90,6 +90,11 @@ public:
     long double ReadReal();
     char ReadChar();
     void ReadLn();
+    // The first character of the line, then a skip to the next line. An
+    // empty line gives CR whichever its line end (CR LF, LF or CR alone), and
+    // so does a line that holds a CR before its CR LF. At the end of the file
+    // it gives the end-of-file mark.
+    char ReadCharLn();
     bool Eof() const;
     // Line (1-based) of the read position, and the text of the last number
     // read, for messages that point at the offending input.

@@ -7,6 +7,7 @@
 // clang-format off
 #include <jpeglib.h>
 // clang-format on
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -52,11 +55,22 @@ std::string Quoted(const std::string& s) {
     return q + "'";
 }
 
-// Runs gorva-batch with `args` in the folder `cwd`.
-BatchRun RunBatch(const ScratchDir& cwd, const std::vector<std::string>& args) {
-    std::string cmd = "cd " + Quoted(cwd.path().string()) + " && " + Quoted(GORVA_BATCH_PATH);
+// Shell text around the command: what runs before it (limits, another user),
+// what follows its arguments unquoted, and where its stdout goes.
+struct Shell {
+    std::string before;
+    std::string after;
+    std::string stdout_to = ".out";
+};
+
+// Runs gorva-batch with `args` in the folder `cwd` (by bash; a run that takes
+// over 20 s is stopped and gives status 124).
+BatchRun RunBatch(const ScratchDir& cwd, const std::vector<std::string>& args, const Shell& shell = {}) {
+    std::string cmd = "cd " + Quoted(cwd.path().string()) + " && " + shell.before + " timeout 20 " +
+                      Quoted(GORVA_BATCH_PATH);
     for (const auto& a : args) cmd += " " + Quoted(a);
-    cmd += " >.out 2>.err";
+    cmd += " " + shell.after + " >" + shell.stdout_to + " 2>.err";
+    cmd = "bash -c " + Quoted(cmd);
     const int rc = std::system(cmd.c_str());
     BatchRun r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -136,7 +150,7 @@ TEST(BatchCommand, FailingFilesGiveErrorObjectsAndExitOne) {
     const auto lines = JsonLines(r.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], json({{"file", "missing.txt"},
-                              {"error", "Файл missing.txt: не удаётся прочитать — файл не найден"}}));
+                              {"error", "Файл missing.txt: не удаётся прочитать — нет такого файла или папки"}}));
     EXPECT_EQ(lines[1], json({{"file", "bad.txt"}, {"error", "Файл bad.txt, строка 7: \"3,5\" — не число"}}));
     EXPECT_NE(r.err.find("Файл missing.txt: не удаётся прочитать"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("Файл bad.txt, строка 7"), std::string::npos) << r.err;
@@ -358,6 +372,101 @@ TEST(BatchCommand, ReportsAreReplacedWholeNotOverwritten) {
     for (const auto& e : std::filesystem::directory_iterator(dir.path() / "out")) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Gorva.tex", "Gorva.txt"}));
+}
+
+struct TargetCase {
+    const char* name;
+    std::function<void(const ScratchDir&)> setup;
+    std::vector<std::string> args;
+    Shell shell;
+    int status;
+    std::string message;  // a part of stderr; "" when nothing is to be said
+    std::function<void(const ScratchDir&)> check;
+};
+
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// Save targets, inputs and outputs that once misled: each run ends at once,
+// with its exit status, and a failure names the file that failed on one line.
+TEST(BatchCommand, SaveTargetsAndOutputsEndWithTheirStatusAndNameTheFile) {
+    auto model = StartUpModel();
+    NormalizeLikeDrawing(*model);
+    const std::string saved = TrussFileText(*model);
+    const std::string long_name = std::string(240, 'a') + ".txt";  // a name may have 255 bytes
+    const bool root = ::geteuid() == 0;
+    // Root ignores the rights of a folder: the read-only folder is tried as nobody.
+    const std::string as_nobody = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    auto mkfifo = [](const ScratchDir& d) { ASSERT_EQ(::mkfifo((d / "fifo").c_str(), 0666), 0); };
+
+    const std::vector<TargetCase> cases = {
+        {"dangling link",
+         [](const ScratchDir& d) { ASSERT_EQ(::symlink("target.txt", (d / "link.txt").c_str()), 0); },
+         {"--save", "link.txt", "--default"}, {}, 0, "",
+         [&](const ScratchDir& d) {
+             EXPECT_TRUE(IsLink(d / "link.txt"));
+             EXPECT_EQ(ReadAll(d / "target.txt"), saved);
+         }},
+        {"link loop",
+         [](const ScratchDir& d) {
+             ASSERT_EQ(::symlink("loop2", (d / "loop1").c_str()), 0);
+             ASSERT_EQ(::symlink("loop1", (d / "loop2").c_str()), 0);
+         },
+         {"--save", "loop1", "--default"}, {}, 1,
+         "--default: I/O error 3; Файл: loop1 — символические ссылки зациклены или их слишком много\n",
+         [](const ScratchDir& d) { EXPECT_TRUE(IsLink(d / "loop1")); }},
+        {"long name", nullptr, {"--save", long_name, "--default"}, {}, 0, "",
+         [&](const ScratchDir& d) {
+             EXPECT_EQ(ReadAll(d / long_name), saved);
+             EXPECT_EQ(d.Names(), (std::vector<std::string>{"Gorva.tex", "Gorva.txt", long_name}));
+         }},
+        {"missing folder", nullptr, {"--save", "no/x.txt", "--default"}, {}, 1,
+         "--default: I/O error 3; Файл: no/x.txt — нет такого файла или папки\n", nullptr},
+        {"FIFO without a reader", mkfifo, {"--save", "fifo", "--default"}, {}, 1,
+         "I/O error 5; Файл: fifo — канал никто не читает", nullptr},
+        {"FIFO without a writer", mkfifo, {"--json", "fifo"}, {}, 1,
+         "fifo: Файл fifo: не удаётся прочитать — в канале нет данных: в него никто не пишет", nullptr},
+        {"pipe with a writer", [](const ScratchDir& d) { WriteAll(d / "in.txt", TrussFileText(*StartUpModel())); },
+         {"--save", "out.txt"}, {"", "<(cat in.txt)"}, 0, "",
+         [&](const ScratchDir& d) { EXPECT_EQ(ReadAll(d / "out.txt"), saved); }},
+        {"stdout on /dev/full", nullptr, {"--json", "--default"}, {"", "", "/dev/full"}, 1,
+         "gorva-batch: стандартный вывод: не удаётся записать — на устройстве не осталось места\n", nullptr},
+        {"help on /dev/full", nullptr, {"--help"}, {"", "", "/dev/full"}, 1, "стандартный вывод", nullptr},
+        {"read-only folder with a writable file",
+         [](const ScratchDir& d) {
+             ASSERT_EQ(::chmod(d.path().c_str(), 0755), 0);
+             std::filesystem::create_directory(d / "ro");
+             std::filesystem::create_directory(d / "reports");
+             WriteAll(d / "ro/t.txt", "old\r\n");
+             ASSERT_EQ(::chmod((d / "ro/t.txt").c_str(), 0666), 0);
+             ASSERT_EQ(::chmod((d / "ro").c_str(), 0555), 0);
+             ASSERT_EQ(::chmod((d / "reports").c_str(), 0777), 0);
+         },
+         {"--save", "ro/t.txt", "--out", "reports", "--default"}, {as_nobody, "", ".out"}, 0, "",
+         [&](const ScratchDir& d) {
+             EXPECT_EQ(ReadAll(d / "ro/t.txt"), saved);
+             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d / "ro"), {}), 1);
+         }},
+        {"report that is a folder",
+         [](const ScratchDir& d) { std::filesystem::create_directories(d / "out/Gorva.txt"); },
+         {"--out", "out", "--default"}, {}, 1, "; Файл: out/Gorva.txt", nullptr},
+        {"report beyond the file size limit", nullptr, {"--default"}, {"ulimit -f 4; trap '' XFSZ;", "", ".out"}, 1,
+         "--default: Disk full; Файл: Gorva.tex — файл слишком велик\n", nullptr},
+    };
+    for (const TargetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        if (c.setup) c.setup(dir);
+        const BatchRun r = RunBatch(dir, c.args, c.shell);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.message.empty())
+            EXPECT_EQ(r.err, "");
+        else
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        if (c.check) c.check(dir);
+    }
 }
 
 }  // namespace

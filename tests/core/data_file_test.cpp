@@ -1,11 +1,22 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "file_test_util.h"
@@ -214,36 +225,53 @@ TEST_F(DataFileTest, DrawingClampsCountsAndSupports) {
     EXPECT_EQ(t->EqCount, 24);
 }
 
-TEST_F(DataFileTest, LfOnlyFileReadsAsTheCrLfFile) {
+// The same file with CR LF, LF alone or CR alone after each line, with an
+// empty diagonal line among them.
+TEST_F(DataFileTest, CrLfLfAndCrFilesReadAlikeAndErrorsNameTheirLine) {
     std::vector<std::string> lines = StartUpLines();
     lines[4] = "     2.2500";  // a(2)
-    lines[14] = "";            // an empty diagonal line
-    lines[15] = "\\";
+    lines[14] = "";            // Diag(2): an empty line
+    lines[15] = "\\";          // Diag(3)
     lines[46] = "      2     10  45.00";
-    const std::string crlf = FileBytes(lines);
-    std::string lf;
-    for (char c : crlf)
-        if (c != '\r') lf.push_back(c);
-    WriteAll(dir / "crlf.txt", crlf);
-    WriteAll(dir / "lf.txt", lf);
+    std::vector<std::string> bad = lines;
+    bad[39] = "        5   -90.0000    1,5";  // load 4 on line 40, after the empty line
+    auto with_ends = [](const std::vector<std::string>& l, const std::string& end) {
+        std::string s;
+        for (const std::string& line : l) s += testing::Cp(line) + end;
+        return s;
+    };
+    auto reference = std::make_unique<TrussData>();
+    ReadTrussText(*reference, with_ends(lines, "\r\n"), "reference.txt");
+    EXPECT_EQ(reference->a[2], 2.25L);
+    EXPECT_EQ(reference->Diag[1], kSlash);
+    EXPECT_EQ(reference->Diag[2], '\r') << "an empty line gives CR";
+    EXPECT_EQ(reference->Diag[3], kBackslash);
+    EXPECT_EQ(reference->Diag[4], kSlash);
+    EXPECT_EQ(reference->h[1], 1.0L);
+    EXPECT_EQ(reference->LoadForce[9], 10.0L);
+    EXPECT_EQ(reference->SupportA, 2);
+    EXPECT_EQ(reference->SupportB, 10);
+    EXPECT_EQ(reference->SupportAngle, 45.0L);
 
-    auto a = std::make_unique<TrussData>();
-    auto b = std::make_unique<TrussData>();
-    OpenTrussFile(*a, dir / "crlf.txt");
-    OpenTrussFile(*b, dir / "lf.txt");
-    EXPECT_EQ(b->a[2], 2.25L);
-    EXPECT_EQ(b->Diag[2], '\r') << "an empty line gives CR, as with CR LF";
-    EXPECT_EQ(b->Diag[3], kBackslash);
-    EXPECT_EQ(b->LoadForce[9], 10.0L);
-    EXPECT_EQ(b->SupportA, 2);
-    EXPECT_EQ(b->SupportB, 10);
-    EXPECT_EQ(b->SupportAngle, 45.0L);
-    EXPECT_EQ(TrussFileText(*b), TrussFileText(*a));
-    // And the file saved from it reads back the same.
-    auto c = std::make_unique<TrussData>();
-    ReadTrussText(*c, TrussFileText(*b), "c.txt");
-    EXPECT_EQ(TrussFileText(*c), TrussFileText(*b));
-    EXPECT_EQ(c->Diag[3], kBackslash);
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(end)));
+        const std::string path = dir / "truss.txt";
+        WriteAll(path, with_ends(lines, end));
+        auto m = std::make_unique<TrussData>();
+        OpenTrussFile(*m, path);
+        EXPECT_EQ(TrussFileText(*m), TrussFileText(*reference));
+        EXPECT_EQ(m->Diag[3], kBackslash);
+
+        WriteAll(path, with_ends(bad, end));
+        EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*m, path); }),
+                  "Файл " + path + ", строка 40: \"1,5\" — не число");
+    }
+    // The file saved from it reads back the same, its CR diagonal included.
+    auto back = std::make_unique<TrussData>();
+    ReadTrussText(*back, TrussFileText(*reference), "back.txt");
+    EXPECT_EQ(TrussFileText(*back), TrussFileText(*reference));
+    EXPECT_EQ(back->Diag[2], '\r');
+    EXPECT_EQ(back->Diag[3], kBackslash);
 }
 
 struct BadFile {
@@ -285,13 +313,39 @@ TEST_F(DataFileTest, FailedOpenNamesFileAndLineAndChangesNothing) {
     }
 }
 
-TEST_F(DataFileTest, MissingFileIsNamedAndChangesNothing) {
+// Open tells why a file cannot be read, in the system's own words, and never
+// waits: a FIFO nobody writes into is refused at once.
+TEST_F(DataFileTest, UnreadableFileIsNamedWithTheReasonAndChangesNothing) {
+    WriteAll(dir / "plain", "x");
+    ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0666), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = dir / "sock";
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    sock_path.copy(addr.sun_path, sock_path.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {dir / "none.txt", "нет такого файла или папки"},
+        {dir / "plain/x.txt", "часть пути не является папкой"},
+        {dir.path().string(), "это папка"},
+        {dir / "loop1", "символические ссылки зациклены или их слишком много"},
+        {dir / "fifo", "в канале нет данных: в него никто не пишет"},
+        {sock_path, "это сокет, а не файл"},
+        {"/dev/null", "устройство не дало данных"},
+    };
     const std::string before = TrussFileText(*t);
-    const std::string path = dir / "none.txt";
-    EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*t, path); }),
-              "Файл " + path + ": не удаётся прочитать — файл не найден");
-    EXPECT_EQ(TrussFileText(*t), before);
-    EXPECT_EQ(t->DataFileName, kDefaultDataFileName);
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(RunErrorText([&] { OpenTrussFile(*t, path); }), "Файл " + path + ": не удаётся прочитать — " + reason);
+        EXPECT_EQ(TrussFileText(*t), before);
+        EXPECT_EQ(t->DataFileName, kDefaultDataFileName);
+    }
+    ::close(sock);
 }
 
 TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
@@ -311,9 +365,11 @@ TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
 TEST_F(DataFileTest, SaveIntoAFolderThatCannotExistFailsAndLeavesNoFile) {
     WriteAll(dir / "plain", "not a folder");
     t->DataFileName = dir / "plain/tmpr.txt";
-    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }),
+              "I/O error 3\nФайл: " + t->DataFileName + " — часть пути не является папкой");
     t->DataFileName = dir / "missing/tmpr.txt";
-    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 3");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }),
+              "I/O error 3\nФайл: " + t->DataFileName + " — нет такого файла или папки");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"plain"});
     EXPECT_EQ(ReadAll(dir / "plain"), "not a folder");
 }
@@ -335,7 +391,7 @@ TEST_F(DataFileTest, SaveFailingHalfWayKeepsTheOldFile) {
     ::setrlimit(RLIMIT_FSIZE, &old_limit);
     std::signal(SIGXFSZ, old_handler);
 
-    EXPECT_EQ(text, "Disk full");
+    EXPECT_EQ(text, "Disk full\nФайл: " + path + " — файл слишком велик");
     EXPECT_EQ(ReadAll(path), "old contents\r\n");
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"});
 }
@@ -353,6 +409,177 @@ TEST_F(DataFileTest, SaveReplacesAnOldFileAndKeepsItsRights) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"tmpr.txt"});
 }
 
+// What a save leaves of the file it replaces besides the text: a symbolic
+// link stays a link (also one that leads nowhere yet), hard links stay
+// links, and a name as long as a name may be is no obstacle.
+TEST_F(DataFileTest, SaveKeepsLinksAndTakesAnyValidName) {
+    const std::string text = FileBytes(StartUpLines());
+    WriteAll(dir / "old.txt", "old\r\n");
+    ASSERT_EQ(::symlink("old.txt", (dir / "link.txt").c_str()), 0);
+    std::filesystem::create_directory(dir / "sub");
+    ASSERT_EQ(::symlink("sub/new.txt", (dir / "dangling.txt").c_str()), 0);
+    WriteAll(dir / "hard.txt", "old\r\n");
+    ASSERT_EQ(::link((dir / "hard.txt").c_str(), (dir / "hard2.txt").c_str()), 0);
+    const std::string long_name = std::string(240, 'a') + ".txt";  // 244 bytes; at most 255 are allowed
+    for (const std::string& name : std::vector<std::string>{"link.txt", "dangling.txt", "hard.txt", long_name}) {
+        SCOPED_TRACE(name);
+        t->DataFileName = dir / name;
+        EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), testing::kNothingRaised);
+    }
+    struct stat st {};
+    ASSERT_EQ(::lstat((dir / "link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::lstat((dir / "dangling.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadAll(dir / "old.txt"), text);
+    EXPECT_EQ(ReadAll(dir / "sub/new.txt"), text);
+    EXPECT_EQ(ReadAll(dir / "hard2.txt"), text);
+    ASSERT_EQ(::stat((dir / "hard.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_EQ(ReadAll(dir / long_name), text);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{long_name, "dangling.txt", "hard.txt", "hard2.txt",
+                                                     "link.txt", "old.txt", "sub"}))
+        << "no temporary file is left behind";
+
+    ASSERT_EQ(::symlink("loop2", (dir / "loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (dir / "loop2").c_str()), 0);
+    t->DataFileName = dir / "loop1";
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }),
+              "I/O error 3\nФайл: " + t->DataFileName + " — символические ссылки зациклены или их слишком много");
+    ASSERT_EQ(::lstat((dir / "loop1").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+// Runs `save` in a child process as the user nobody; the text it raised.
+// Empty when this process cannot switch users (it is not root).
+std::optional<std::string> AsNobody(const std::function<void()>& save) {
+    if (::geteuid() != 0) return std::nullopt;
+    int out[2];
+    if (::pipe(out) != 0) return std::nullopt;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        std::string text = "could not become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(65534) == 0 && ::setuid(65534) == 0)
+            text = RunErrorText(save);
+        if (::write(out[1], text.data(), text.size()) < 0) ::_exit(2);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return text;
+}
+
+// A rename would give the file a new owner, or cannot happen where no new file
+// may be made: such a file is written in place and keeps owner and rights.
+TEST_F(DataFileTest, SaveKeepsOwnerAndRightsAndWorksInAReadOnlyFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to save as another user";
+    const std::string text = FileBytes(StartUpLines());
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    // Root's file in a folder everyone may write into, saved by nobody.
+    WriteAll(dir / "roots.txt", "old\r\n");
+    ASSERT_EQ(::chmod((dir / "roots.txt").c_str(), 0666), 0);
+    // Nobody's writable file in a folder nobody may write into.
+    std::filesystem::create_directory(dir / "ro");
+    WriteAll(dir / "ro/t.txt", "old\r\n");
+    ASSERT_EQ(::chmod((dir / "ro/t.txt").c_str(), 0646), 0);
+    ASSERT_EQ(::chmod((dir / "ro").c_str(), 0555), 0);
+    for (const char* name : {"roots.txt", "ro/t.txt"}) {
+        SCOPED_TRACE(name);
+        t->DataFileName = dir / name;
+        EXPECT_EQ(AsNobody([&] { SaveTrussFile(*t); }), std::string(testing::kNothingRaised));
+        EXPECT_EQ(ReadAll(dir / name), text);
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u);
+        EXPECT_EQ(st.st_mode & 07777, std::string(name) == "roots.txt" ? 0666u : 0646u);
+    }
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ro", "roots.txt"}));
+    // Root saving nobody's file gives the new file nobody's owner and rights.
+    WriteAll(dir / "theirs.txt", "old\r\n");
+    ASSERT_EQ(::chown((dir / "theirs.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((dir / "theirs.txt").c_str(), 0604), 0);
+    t->DataFileName = dir / "theirs.txt";
+    SaveTrussFile(*t);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "theirs.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(ReadAll(dir / "theirs.txt"), text);
+}
+
+// A save killed half way leaves its temporary file; the next save of the
+// same file removes it, but neither one that a running save holds nor one of
+// another file.
+TEST_F(DataFileTest, NextSaveRemovesTheLeftoversOfAKilledSave) {
+    auto killed_save = [&](const std::string& name) {
+        t->DataFileName = dir / name;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // The write past the limit kills the process, as kill -9 would.
+            const rlimit small{100, 100}, no_core{0, 0};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, SIG_DFL);
+            RunErrorText([&] { SaveTrussFile(*t); });
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+    };
+    WriteAll(dir / "tmpr.txt", "old\r\n");
+    ASSERT_TRUE(killed_save("tmpr.txt"));
+    ASSERT_TRUE(killed_save("other.txt"));
+    const std::vector<std::string> left = dir.Names();
+    ASSERT_EQ(left.size(), 3u) << "two temporary files, and the file as it was";
+    EXPECT_EQ(ReadAll(dir / "tmpr.txt"), "old\r\n");
+    const std::string& other_left = left[0];  // ".other.txt.…" sorts first
+    const std::string& held = left[1];        // ".tmpr.txt.…"
+    ASSERT_EQ(other_left.rfind(".other.txt.", 0), 0u);
+    ASSERT_EQ(held.rfind(".tmpr.txt.", 0), 0u);
+
+    // While a save still holds its file (it keeps a lock on it), it stays.
+    const int fd = ::open((dir / held).c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    t->DataFileName = dir / "tmpr.txt";
+    SaveTrussFile(*t);
+    EXPECT_EQ(ReadAll(dir / "tmpr.txt"), FileBytes(StartUpLines()));
+    EXPECT_EQ(dir.Names(), left);
+    ::close(fd);
+    SaveTrussFile(*t);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{other_left, "tmpr.txt"}));
+}
+
+// A FIFO is written as it is: at once when a reader is there, refused at once
+// when none is.
+TEST_F(DataFileTest, SaveIntoAFifoNeverWaitsForAReader) {
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    t->DataFileName = fifo;
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "I/O error 5\nФайл: " + fifo + " — канал никто не читает");
+
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    SaveTrussFile(*t);
+    std::string got(8192, '\0');
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    ASSERT_GT(n, 0);
+    got.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(got, FileBytes(StartUpLines()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
 TEST(TextFileDiskFull, WriterOnDevFullSaysDiskFull) {
     struct stat st {};
     if (::stat("/dev/full", &st) != 0) GTEST_SKIP() << "no /dev/full here";
@@ -366,7 +593,7 @@ TEST(TextFileDiskFull, WriterOnDevFullSaysDiskFull) {
     // A save onto a device writes into it and leaves the device in place.
     auto t = StartUpModel();
     t->DataFileName = "/dev/full";
-    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "Disk full");
+    EXPECT_EQ(RunErrorText([&] { SaveTrussFile(*t); }), "Disk full\nФайл: /dev/full — на устройстве не осталось места");
     ASSERT_EQ(::stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
 }

@@ -428,6 +428,7 @@ TEST_F(TextFileTest, ReadLnPassesCrLfLfAndCr) {
     EXPECT_EQ(f.ReadChar(), 'a');
     EXPECT_EQ(f.ReadChar(), 'b');
     EXPECT_EQ(f.ReadChar(), '\r');
+    EXPECT_EQ(f.Line(), 4) << "a CR alone ends a line";
     EXPECT_EQ(f.ReadInt(), 5);
     f.ReadLn();  // at the end: nothing to pass, no error
     EXPECT_TRUE(f.Eof());

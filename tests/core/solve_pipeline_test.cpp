@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,23 @@ TEST(SolveCommand, AShortPanelThatTheTexPictureCannotResolveStillReports) {
     // The load of 10 at node 2 goes to the supports as 10 * (9 - 4.5) / 9 and 10 * 4.5 / 9.
     EXPECT_NEAR(t->Solution[t->EqCount - 1][1], 5, 1e-6);
     EXPECT_NEAR(t->Solution[t->EqCount][1], 5, 1e-6);
+}
+
+// A report that cannot be written is named after the run time's text; the
+// report before it is written, the one after it is not.
+TEST(SolveCommand, ReportThatCannotBeWrittenIsNamed) {
+    for (const char* blocked : {"Gorva.tex", "Gorva.txt"}) {
+        SCOPED_TRACE(blocked);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir / blocked);  // a folder where the report should go
+        auto t = WorkedExample();
+        const std::string text = testing::RunErrorText([&] { RunSolveCommand(*t, dir.path().string()); });
+        const std::size_t second = text.find('\n');
+        ASSERT_NE(second, std::string::npos) << text;
+        EXPECT_EQ(text.substr(0, 10), "I/O error ");
+        EXPECT_EQ(text.substr(second), "\nФайл: " + (dir / blocked) + " — это папка");
+        EXPECT_EQ(std::filesystem::is_regular_file(dir / "Gorva.tex"), std::string(blocked) == "Gorva.txt");
+    }
 }
 
 }  // namespace

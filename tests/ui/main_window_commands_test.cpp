@@ -1,5 +1,7 @@
 // The main window's commands: the data file (Open, Save, closing), the shape
 // commands with the rise prompt, the press on the picture, Help.
+#include <sys/stat.h>
+
 #include <cmath>
 
 #include <QAction>
@@ -67,6 +69,7 @@ private slots:
     void cancelledSaveWritesNothing();
     void closingWritesTheDataFile();
     void failingCloseKeepsTheWindow();
+    void fifoIsRefusedAtOnceByOpenSaveAndClosing();
     void risePromptAndARiseThatIsNotANumber();
     void repaintWhileThePromptIsOpenReportsItsOwnError();
     void shapesOfTheStartUpTruss_data();
@@ -270,6 +273,33 @@ void MainWindowCommandsTest::failingCloseKeepsTheWindow() {
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.errors.size(), 1);
     QCOMPARE(closed.count(), 0);
+    f.form->hide();
+}
+
+// A FIFO that nobody writes into or reads from: Open, Save and closing each
+// come back at once with one message that names it, and the window stays.
+void MainWindowCommandsTest::fifoIsRefusedAtOnceByOpenSaveAndClosing() {
+    WindowFixture f;
+    const QString fifo = f.Path("pipe.txt");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+    f.form->OpenDialog = [fifo] { return fifo; };
+    f.form->Open1->trigger();
+    QCOMPARE(f.errors, QStringList{"Файл " + fifo + ": не удаётся прочитать — в канале нет данных: в него никто не пишет"});
+    QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
+
+    f.errors.clear();
+    f.form->SaveDialog = [fifo] { return fifo; };
+    f.form->Close1->trigger();
+    const QString refused = "I/O error 5\nФайл: " + fifo + " — канал никто не читает";
+    QCOMPARE(f.errors, QStringList{refused});
+
+    f.errors.clear();
+    QSignalSpy closed(f.form.get(), &TForm1::Closed);
+    f.form->show();
+    QVERIFY(!f.form->close());
+    QCOMPARE(f.errors, QStringList{refused});
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(f.form->isVisible());
     f.form->hide();
 }
 
