@@ -84,8 +84,14 @@ void TextFile::Rewrite(const std::string& path, RewriteMode mode) {
         if (OpenReplacement(path)) return;
         mode_ = RewriteMode::kInPlace;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) RaiseCreateErrno(errno);
+    // A FIFO that nobody reads would hold a blocking open for ever, and the
+    // window with it; once open, writes wait as they always did.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == ENXIO) RaiseIoError(kIoAccessDenied, "канал никто не читает");
+        RaiseCreateErrno(errno);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) old_size_ = st.st_size;
     fd_ = fd;
@@ -110,8 +116,12 @@ bool TextFile::OpenReplacement(const std::string& path) {
         if (!S_ISREG(st.st_mode)) return false;
         target_mode_ = static_cast<int>(st.st_mode & 07777);
     }
-    int fd = unnamed_new_files ? ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
-    if (fd < 0 && unnamed_new_files && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+    // An unnamed file gets its name through /proc; without /proc it could be
+    // written but never named, so the hidden temporary name serves instead.
+    static const bool can_name_unnamed = ::access("/proc/self/fd", X_OK) == 0;
+    const bool unnamed = unnamed_new_files && can_name_unnamed;
+    int fd = unnamed ? ::open(FolderOf(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    if (fd < 0 && unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
         RaiseCreateErrno(errno);
     for (int attempt = 0; fd < 0; ++attempt) {
         temp_name_ = TempNameFor(target_, attempt);

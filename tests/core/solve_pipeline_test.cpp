@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -92,6 +93,19 @@ TEST(SolveCommand, AShortPanelThatTheTexPictureCannotResolveStillReports) {
     // The load of 10 at node 2 goes to the supports as 10 * (9 - 4.5) / 9 and 10 * 4.5 / 9.
     EXPECT_NEAR(t->Solution[t->EqCount - 1][1], 5, 1e-6);
     EXPECT_NEAR(t->Solution[t->EqCount][1], 5, 1e-6);
+}
+
+// A report whose name is a FIFO that nobody reads is refused at once, not
+// waited on.
+TEST(SolveCommand, ReportOnAFifoWithoutAReaderFailsAtOnce) {
+    for (const char* fifo : {"Gorva.tex", "Gorva.txt"}) {
+        SCOPED_TRACE(fifo);
+        ScratchDir dir;
+        ASSERT_EQ(::mkfifo((dir / fifo).c_str(), 0666), 0);
+        auto t = WorkedExample();
+        EXPECT_EQ(testing::RunErrorText([&] { RunSolveCommand(*t, dir.path().string()); }),
+                  "I/O error 5\nФайл: " + (dir / fifo) + " — канал никто не читает");
+    }
 }
 
 // A report that cannot be written is named after the run time's text; the
