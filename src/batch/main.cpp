@@ -28,17 +28,12 @@
 #include <vector>
 
 #include "batch/influence_output.h"
+#include "batch/qt_outputs.h"
 #include "files/data_file.h"
 #include "files/solve_pipeline.h"
 #include "files/worksheet_csv.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
-
-#ifdef GORVA_HAVE_PICTURE
-#include <QGuiApplication>
-
-#include "ui/truss_picture.h"
-#endif
 
 namespace {
 
@@ -165,7 +160,8 @@ std::string Dump(const Json& j) {
 }
 
 // Runs one input through Open, the drawing's normalisation, Save and Solve.
-void Process(const Input& in, const Options& o, TrussData& t) {
+// `qt` is the loaded module of the outputs that need Qt, when one is asked for.
+void Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, TrussData& t) {
     gorva::SetDefaultModel(t);
     t.DataFileName = gorva::kDefaultDataFileName;
     if (in.file) gorva::OpenTrussFile(t, *in.file);
@@ -179,10 +175,8 @@ void Process(const Input& in, const Options& o, TrussData& t) {
         std::filesystem::create_directories(in.dir, ec);
         if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
     }
-#ifdef GORVA_HAVE_PICTURE
     // The picture is the drawing's, made before the solve as in the window.
-    if (o.picture) gorva::WriteTrussPicture(t, (std::filesystem::path(in.dir) / "Truss.jpg").string());
-#endif
+    if (o.picture) qt->Write(gorva::kJpegOutput, t, (std::filesystem::path(in.dir) / "Truss.jpg").string());
     gorva::RunSolveCommand(t, in.dir, gorva::RewriteMode::kWholeOrNone);
     if (o.worksheet)
         gorva::WriteWorksheetCsv(t, (std::filesystem::path(in.dir) / gorva::kWorksheetFileName).string());
@@ -197,19 +191,29 @@ Json Influence(const Input& in, const Options& o, const TrussData& t) {
 }
 
 int Run(const Options& o) {
-#ifndef GORVA_HAVE_PICTURE
+    std::optional<gorva::QtOutputs> qt;
     if (o.picture) {
+#ifdef GORVA_HAVE_QT_OUTPUTS
+        // Loaded before the first file, so that a broken installation stops
+        // the run before anything is written.
+        try {
+            qt = gorva::QtOutputs::Load();
+        } catch (const gorva::RunError& e) {
+            std::cerr << kProgram << ": --picture: " << e.what() << '\n';
+            return kSomeFailed;
+        }
+#else
         std::cerr << kProgram << ": --picture: эта сборка без окон не умеет рисовать Truss.jpg\n";
         return kWrongUsage;
-    }
 #endif
+    }
     bool any_failed = false;
     auto t = std::make_unique<TrussData>();  // one model, reused for every file
     for (const Input& in : PlanInputs(o)) {
         const Json file = in.file ? Json(*in.file) : Json(nullptr);
         const std::string label = in.file ? *in.file : "--default";
         try {
-            Process(in, o, *t);
+            Process(in, o, qt ? &*qt : nullptr, *t);
             const Json influence = Influence(in, o, *t);
             if (o.json) {
                 Json line = ResultJson(file, *t);
@@ -279,13 +283,5 @@ int main(int argc, char** argv) {
         std::cerr << kProgram << ": " << e.what() << "\n\n" << app.help();
         return FinishOutput(kWrongUsage);
     }
-#ifdef GORVA_HAVE_PICTURE
-    // The node numbers need a font, hence a GUI application; no screen is used.
-    std::unique_ptr<QGuiApplication> gui;
-    if (o.picture) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        gui = std::make_unique<QGuiApplication>(argc, argv);
-    }
-#endif
     return FinishOutput(Run(o));
 }

@@ -7,6 +7,7 @@
 // clang-format off
 #include <jpeglib.h>
 // clang-format on
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,19 +56,33 @@ std::string Quoted(const std::string& s) {
     return q + "'";
 }
 
-// Shell text around the command: what runs before it (limits, another user),
-// what follows its arguments unquoted, and where its stdout goes.
+// Shell text around the command: what runs before it (limits, another user,
+// the environment), what follows its arguments unquoted, where its stdout
+// goes, and the program (a copy of gorva-batch, or gorva-batch itself).
 struct Shell {
     std::string before;
     std::string after;
     std::string stdout_to = ".out";
+    std::string program = GORVA_BATCH_PATH;
 };
+
+Shell WithEnvironment(const std::string& settings) {
+    Shell shell;
+    shell.before = settings;
+    return shell;
+}
+
+Shell OtherProgram(const std::string& path) {
+    Shell shell;
+    shell.program = path;
+    return shell;
+}
 
 // Runs gorva-batch with `args` in the folder `cwd` (by bash; a run that takes
 // over 20 s is stopped and gives status 124).
 BatchRun RunBatch(const ScratchDir& cwd, const std::vector<std::string>& args, const Shell& shell = {}) {
     std::string cmd = "cd " + Quoted(cwd.path().string()) + " && " + shell.before + " timeout 20 " +
-                      Quoted(GORVA_BATCH_PATH);
+                      Quoted(shell.program);
     for (const auto& a : args) cmd += " " + Quoted(a);
     cmd += " " + shell.after + " >" + shell.stdout_to + " 2>.err";
     cmd = "bash -c " + Quoted(cmd);
@@ -141,6 +156,110 @@ TEST(BatchCommand, PictureIsTheScreenDrawingOrRefusedWithoutWindows) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{});
 #endif
 }
+
+// Qt is loaded only for an output that needs it: the loader's own account
+// of the files it maps names no Qt library without --picture.
+TEST(BatchCommand, QtIsLoadedOnlyForThePicture) {
+    ScratchDir dir;
+    const BatchRun plain = RunBatch(dir, {"--default", "--json"}, WithEnvironment("LD_DEBUG=files"));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_NE(plain.err.find("libstdc++"), std::string::npos) << "LD_DEBUG gave no account";
+    EXPECT_EQ(plain.err.find("libQt6"), std::string::npos);
+    EXPECT_EQ(plain.err.find("gorva_qt_outputs"), std::string::npos);
+#ifdef GORVA_BATCH_HAS_PICTURE
+    const BatchRun picture = RunBatch(dir, {"--default", "--picture"}, WithEnvironment("LD_DEBUG=files"));
+    ASSERT_EQ(picture.status, 0) << picture.err;
+    EXPECT_NE(picture.err.find("gorva_qt_outputs"), std::string::npos);
+    EXPECT_NE(picture.err.find("libQt6Gui"), std::string::npos);
+#endif
+}
+
+#ifdef GORVA_BATCH_HAS_PICTURE
+
+// The module keeps one Qt application for the whole run: the pictures of
+// several files are those of each file alone.
+TEST(BatchCommand, PicturesOfSeveralFilesAreThoseOfEachAlone) {
+    ScratchDir dir;
+    auto t = StartUpModel();
+    WriteAll(dir / "a.txt", TrussFileText(*t));
+    t->N = 4;  // a truss of another picture
+    t->SupportB = 5;
+    t->Np = 2;
+    WriteAll(dir / "b.txt", TrussFileText(*t));
+    const BatchRun both = RunBatch(dir, {"--picture", "--out", "both", "a.txt", "b.txt"});
+    ASSERT_EQ(both.status, 0) << both.err;
+    for (const char* name : {"a", "b"}) {
+        const std::string alone = std::string("alone-") + name;
+        const BatchRun r = RunBatch(dir, {"--picture", "--out", alone, std::string(name) + ".txt"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::string picture = ReadAll(dir / (alone + "/Truss.jpg"));
+        EXPECT_GT(picture.size(), 1000u) << name;
+        EXPECT_EQ(ReadAll(dir / ("both/" + std::string(name) + "/Truss.jpg")), picture) << name;
+    }
+    EXPECT_NE(ReadAll(dir / "alone-a/Truss.jpg"), ReadAll(dir / "alone-b/Truss.jpg"));
+}
+
+// A copy of the program finds the module where an installation puts it,
+// relative to the program; a link to the program finds it as well.
+TEST(BatchCommand, PictureModuleIsFoundWhereInstalled) {
+    ScratchDir dir;
+    const std::filesystem::path bin = dir.path() / "prefix/bin";
+    const std::filesystem::path lib = bin / GORVA_QT_OUTPUTS_INSTALLED_DIR;
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(lib);
+    std::filesystem::copy_file(GORVA_BATCH_PATH, bin / "gorva-batch");
+    std::filesystem::copy_file(GORVA_QT_OUTPUTS_PATH, lib / std::filesystem::path(GORVA_QT_OUTPUTS_PATH).filename());
+    std::filesystem::create_symlink(bin / "gorva-batch", dir.path() / "link");
+
+    const BatchRun built = RunBatch(dir, {"--picture", "--default", "--out", "built"});
+    ASSERT_EQ(built.status, 0) << built.err;
+    for (const std::string& program : {(bin / "gorva-batch").string(), (dir.path() / "link").string()}) {
+        SCOPED_TRACE(program);
+        const BatchRun r = RunBatch(dir, {"--picture", "--default", "--out", "installed"}, OtherProgram(program));
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(ReadAll(dir / "installed/Truss.jpg"), ReadAll(dir / "built/Truss.jpg"));
+    }
+}
+
+// A module that is missing, is no library, or is another library stops the
+// run before anything is written, with exit status 1 and the reason.
+TEST(BatchCommand, PictureWithoutAWorkingModuleFailsBeforeAnyReport) {
+    Dl_info jpeg{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&jpeg_std_error), &jpeg), 0);
+    const std::string module_name = std::filesystem::path(GORVA_QT_OUTPUTS_PATH).filename();
+    const struct {
+        const char* what;
+        const char* module_from;  // copied beside the program; nullptr: none
+        const char* reason;
+    } cases[] = {
+        {"missing", nullptr, "нет модуля"},
+        {"not a library", "/dev/null", "не загружается"},
+        {"another library", jpeg.dli_fname, "не подходит"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir dir;
+        const std::filesystem::path bin = dir.path() / "bin";
+        std::filesystem::create_directories(bin);
+        std::filesystem::copy_file(GORVA_BATCH_PATH, bin / "gorva-batch");
+        if (c.module_from != nullptr) {
+            if (std::string(c.module_from) == "/dev/null")
+                WriteAll((bin / module_name).string(), "");
+            else
+                std::filesystem::copy_file(c.module_from, bin / module_name);
+        }
+        const BatchRun r =
+            RunBatch(dir, {"--picture", "--json", "--out", "out", "--default"}, OtherProgram((bin / "gorva-batch").string()));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("--picture"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(module_name), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"bin"}) << "nothing was written";
+    }
+}
+
+#endif  // GORVA_BATCH_HAS_PICTURE
 
 TEST(BatchCommand, FailingFilesGiveErrorObjectsAndExitOne) {
     ScratchDir dir;

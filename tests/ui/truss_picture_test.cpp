@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +41,25 @@ private slots:
         // A 2-pixel line loses some of its colour to the halved chroma resolution.
         QVERIFY2(rod.red() > rod.green() + 60 && rod.red() > rod.blue() + 60, qPrintable(rod.name()));
     }
+
+#ifdef GORVA_BATCH_PATH
+    // The batch command draws through its module what this library draws.
+    void batchCommandWritesTheSamePicture() {
+        QTemporaryDir dir;
+        auto t = std::make_unique<TrussData>();
+        SetDefaultModel(*t);
+        WriteTrussPicture(*t, QFile::encodeName(dir.filePath("here.jpg")).toStdString());
+        QProcess batch;
+        batch.setWorkingDirectory(dir.path());
+        batch.start(QStringLiteral(GORVA_BATCH_PATH), {"--picture", "--default"});
+        QVERIFY(batch.waitForFinished(30000));
+        QCOMPARE(batch.exitCode(), 0);
+        QFile here(dir.filePath("here.jpg")), there(dir.filePath("Truss.jpg"));
+        QVERIFY(here.open(QIODevice::ReadOnly));
+        QVERIFY(there.open(QIODevice::ReadOnly));
+        QCOMPARE(there.readAll(), here.readAll());
+    }
+#endif
 
     void fileThatCannotBeWrittenRaises() {
         QTemporaryDir dir;

@@ -1,0 +1,61 @@
+// The module of the batch command's outputs that need Qt (batch/qt_outputs.h).
+#include <QGuiApplication>
+
+#include <cstring>
+#include <exception>
+#include <string>
+#include <type_traits>
+
+#include "batch/qt_outputs.h"
+#include "ui/truss_picture.h"
+
+namespace {
+
+using gorva::TrussData;
+
+struct Output {
+    const char* kind;
+    void (*write)(TrussData& t, const std::string& path);
+};
+
+const Output kOutputs[] = {
+    {gorva::kJpegOutput, gorva::WriteTrussPicture},
+};
+
+// The drawing's texts need fonts, hence a GUI application; no screen is
+// used. It is made on the first output and lives until the process ends: it
+// is never destroyed, as Qt's own statics may be gone by the time the
+// module's would run.
+void StartQt() {
+    if (QGuiApplication::instance() != nullptr) return;
+    static int argc = 1;
+    static char name[] = "gorva-batch";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QGuiApplication(argc, argv);
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const char* gorva_write_output_v1(const char* kind,
+                                                                                    TrussData* model,
+                                                                                    const char* path) {
+    static std::string error;
+    try {
+        for (const Output& o : kOutputs) {
+            if (std::strcmp(kind, o.kind) != 0) continue;
+            StartQt();
+            o.write(*model, path);
+            return nullptr;
+        }
+        error = std::string("вывод вида «") + kind + "» этим модулем не поддерживается";
+    } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
+        error = e.what();
+    } catch (...) {  // nothing may cross the C boundary
+        error = std::string("вывод вида «") + kind + "»: неизвестная ошибка";
+    }
+    return error.c_str();
+}
+
+// The entry point has the type the program calls it by.
+static_assert(std::is_same_v<decltype(gorva_write_output_v1), GorvaWriteOutput>);

@@ -1,0 +1,47 @@
+// The outputs of the batch command that need Qt (today the picture
+// "Truss.jpg"). They live in a module of their own, which gorva-batch loads
+// only when such an output is asked for: without it the command starts as a
+// plain program, without loading Qt.
+//
+// The module has one C entry point for every kind of output; no C++
+// exception crosses it. A new kind is one line in the module's table.
+#pragma once
+
+#include <string>
+
+#include "model/truss_data.h"
+
+extern "C" {
+// Writes the output of kind `kind` for `model` to the file `path`. Returns
+// nullptr when it is written, otherwise the error text (UTF-8), which stays
+// valid until the next call. May change what every drawing changes
+// (model->Span).
+using GorvaWriteOutput = const char*(const char* kind, gorva::TrussData* model, const char* path);
+}
+
+namespace gorva {
+
+// The entry point's name; its number changes whenever its call does, so
+// that a module of another build is refused rather than called wrongly.
+inline constexpr const char* kQtOutputsEntry = "gorva_write_output_v1";
+
+// The kinds of output.
+inline constexpr const char* kJpegOutput = "jpeg";  // the truss picture, as "Truss.jpg" is written
+
+// The module, loaded. Loading it starts nothing: Qt starts on the first Write.
+class QtOutputs {
+public:
+    // Looks for the module beside the program (the build tree) and where it
+    // is installed relative to the program, and loads it. Raises a RunError
+    // saying which file is missing or why it cannot be loaded.
+    static QtOutputs Load();
+
+    // Raises a RunError with the module's text when the output fails.
+    void Write(const char* kind, TrussData& t, const std::string& path) const;
+
+private:
+    explicit QtOutputs(GorvaWriteOutput* write) : write_(write) {}
+    GorvaWriteOutput* write_;
+};
+
+}  // namespace gorva
