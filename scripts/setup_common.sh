@@ -13,6 +13,7 @@ GORVA_PACKAGES=(
   locales  # the ru_RU locale definition, built by a test of the number texts
   desktop-file-utils  # checks the desktop entry of the Debian package
   poppler-utils  # pdftotext, pdfinfo, pdffonts: the tests read the PDF report back
+  calculix-ccx  # the yardstick of the batch command's benchmark (gorva_batch_bench)
 )
 
 # Parallel jobs: the project's machines have 2 cores shared by several users.
