@@ -45,6 +45,14 @@ void CheckNodes(const TrussData& t) {
 
 using Bars = CheckedArray<Bar, 1, MaxEq>;
 
+// A bar of zero length has no direction: its cosines would be 0/0. The run
+// time's error, and on the next line the bar, as the errors of files name
+// their file, so that the user knows which to fix. Only a bar of the truss
+// can be one: the rods' directions have length 1.
+[[noreturn]] void RaiseZeroLength(int k, int n) {
+    throw RunError(std::string(kInvalidOpText) + "\nстержень нулевой длины: " + BarName(k, n));
+}
+
 // -x for a stored x; a stored value is never -0.
 Real48 Negated(const Real48& x) { return x.ToDouble() == 0 ? x : std::bit_cast<Real48>(-x.ToDouble()); }
 
@@ -101,6 +109,7 @@ void BuildColumnsPlain(TrussData& t, const Bars& bars, int n) {
         const Bar& b = bars[k];
         t.BarLength[k] = Sqrt(b.Dx * b.Dx + b.Dy * b.Dy);
         const long double L = t.BarLength[k];
+        if (L == 0) RaiseZeroLength(k, t.N);
         if (b.Node1 >= 0) {
             EqMatrix[2 * b.Node1 - 1][k] = Div(-b.Dx, L);
             EqMatrix[2 * b.Node1][k] = Div(-b.Dy, L);
@@ -116,8 +125,8 @@ void BuildColumnsPlain(TrussData& t, const Bars& bars, int n) {
 // The bytes of 0 are the Real48 0, and with every column in use the rows
 // form one block. -Dx/L is -(Dx/L) exactly and rounding is symmetric, so
 // each cosine is divided once, in SSE registers (store_rounding.h). A zero
-// length (Dx = Dy = 0) makes the first division raise, before anything of
-// the column is stored, as the plain way's first division does; a cosine
+// length (Dx = Dy = 0) raises before anything of the column but its length
+// is stored, as in the plain way; a cosine
 // that a store would change (only one below the smallest Real48 can be:
 // |Dx| <= L) takes the plain way's division and store.
 void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern) {
@@ -147,7 +156,7 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
         asm("fsqrt" : "+t"(square));
         t.BarLength[k] = square;
         const long double L = t.BarLength[k];
-        if (L == 0) Div(b.Dx, L);  // raises
+        if (L == 0) RaiseZeroLength(k, t.N);
         const Real48 cx = cosine(b.Dx, L), cy = cosine(b.Dy, L);
         if (b.Node1 >= 0) {
             put(2 * b.Node1 - 1, k, Negated(cx));

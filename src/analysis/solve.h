@@ -18,7 +18,9 @@ namespace gorva {
 // Builds and solves the system. Raises a RunError, before anything is
 // changed, when a support or load node lies outside 1..2N+2, and after the
 // elimination when the system is singular (naming the unknown that cannot be
-// determined); floating-point faults raise the run time's errors.
+// determined); floating-point faults raise the run time's errors, a bar of
+// zero length "Invalid floating point operation" with the bar named on a
+// line of its own ("стержень нулевой длины: стойка 4").
 // With `skip_zero_rows` false every step is done as written, GaussSolve's
 // plain loop included: the reference that the tests and the benchmark hold
 // the fast way to, bit for bit.

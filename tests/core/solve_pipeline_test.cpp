@@ -125,5 +125,15 @@ TEST(SolveCommand, ReportThatCannotBeWrittenIsNamed) {
     }
 }
 
+// The solve fails before either report is begun.
+TEST(SolveCommand, ZeroLengthBarEndsTheCommandBeforeAnyReport) {
+    ScratchDir dir;
+    auto t = WorkedExample();
+    t->a[1] = 0;
+    EXPECT_EQ(testing::RunErrorText([&] { RunSolveCommand(*t, dir.path().string()); }),
+              "Invalid floating point operation\nстержень нулевой длины: нижний пояс панели 1");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace gorva

@@ -356,7 +356,7 @@ TEST(SolveTrussSpeedPaths, WideRangeTrussesMatchThePlainWay) {
         WideTruss(*t, rng);
         const TrussOutcome plain = SolveAndRecord(*t, false);
         overflows += plain.error == "Floating point overflow";
-        invalid += plain.error == "Invalid floating point operation";
+        invalid += plain.error.starts_with("Invalid floating point operation");
         solved += plain.error.empty();
         const TrussOutcome fast = SolveAndRecord(*t, true);
         ASSERT_EQ(fast.error, plain.error) << "run " << run;

@@ -278,11 +278,35 @@ TEST(SolveTruss, TwoLoadsOnOneNodeActAsTheirSum) {
     EXPECT_LT(EquilibriumError(*two, 1), 1e-9);
 }
 
-TEST(SolveTruss, ZeroLengthBarIsAnInvalidOperation) {
+// A bar of zero length is the run time's invalid operation, the bar named;
+// the first such bar in the order of the unknowns is the one named. Each
+// case changes the worked example (panels of 3, posts of 4, '\\' and '/').
+TEST(SolveTruss, ZeroLengthBarIsAnInvalidOperationNamingTheBar) {
+    const struct {
+        const char* bar;
+        std::function<void(TrussData&)> change;
+    } cases[] = {
+        // The lower chord of panel 1 runs from (0,0) to (0,0); so does its
+        // upper chord, from (0,4) to (0,4), which comes later.
+        {"нижний пояс панели 1", [](TrussData& t) { t.a[1] = 0; }},
+        {"стойка 3", [](TrussData& t) { t.h[3] = 0; }},
+        // Panel 2 of no width, node 3 at height 2 under a post of 2: its
+        // upper chord runs from (3,4) to (3,4); its lower chord is 2 long.
+        {"верхний пояс панели 2", [](TrussData& t) { t.a[2] = 0; t.y[3] = 2; t.h[3] = 2; }},
+        // Panel 1 of no width, node 2 as high as the top of post 1: the
+        // '\\' diagonal runs from (0,4) to (0,4); both chords are 4 long.
+        {"раскос панели 1", [](TrussData& t) { t.a[1] = 0; t.y[2] = 4; }},
+    };
     auto t = std::make_unique<TrussData>();
-    WorkedExample(*t);
-    t->a[1] = 0;  // the lower chord of panel 1 runs from (0,0) to (0,0)
-    EXPECT_EQ(RunErrorText([&] { SolveTruss(*t); }), "Invalid floating point operation");
+    for (const auto& c : cases) {
+        for (bool fast : {true, false}) {
+            WorkedExample(*t);
+            c.change(*t);
+            EXPECT_EQ(RunErrorText([&] { SolveTruss(*t, fast); }),
+                      std::string("Invalid floating point operation\nстержень нулевой длины: ") + c.bar)
+                << c.bar << (fast ? "" : ", plain way");
+        }
+    }
 }
 
 // A truss that can turn about A: the defect shows only in the last pivot,
