@@ -1,6 +1,16 @@
 // Speed of one Solve on the largest truss (16 panels, 68 unknowns) with the
-// full 20 loads: the zero-skipping elimination the program uses, and the
-// plain dense loop it matches bit for bit.
+// full 20 loads: the way the program solves, and the plain dense loop it
+// matches bit for bit.
+//
+// Cases (arguments):
+//   loads  0  all downward, as in the start-up truss;
+//          1  each in its own direction, the same in every solve;
+//          2  each in its own direction, all directions new in every solve
+//             (nothing kept from an earlier solve can serve; the 20 new
+//             angles are set inside the timed loop);
+//   truss  0  the same truss in every solve;
+//          1  the diagonals mirrored in every other solve, so that no two
+//             solves in a row have the same system.
 #include <benchmark/benchmark.h>
 
 #include "analysis/solve.h"
@@ -10,23 +20,32 @@
 namespace gorva {
 namespace {
 
-void BM_SolveTruss(benchmark::State& state) {
-    auto t = LargestTruss(state.range(0) != 0);
+void Run(benchmark::State& state, bool plain) {
+    const int loads = static_cast<int>(state.range(0));
+    const bool changing_truss = state.range(1) != 0;
+    auto t = LargestTruss(loads != 0);
+    long solve = 0;
     for (auto _ : state) {
-        SolveTruss(*t);
+        if (loads == 2) {
+            // A step of 2^-20 degrees: exact in a Real48, a new angle for a
+            // million solves.
+            const long double step = static_cast<long double>(solve % (1 << 20)) / (1 << 20);
+            for (int k = 1; k <= t->Np; ++k) t->LoadAngle[k] = -90 + 7 * k + step;
+        }
+        if (changing_truss) {
+            for (int i = 1; i <= t->N; ++i) t->Diag[i] = t->Diag[i] == kSlash ? kBackslash : kSlash;
+        }
+        SolveTruss(*t, /*skip_zero_rows=*/!plain);
         benchmark::DoNotOptimize(t->Delta);
+        ++solve;
     }
 }
-BENCHMARK(BM_SolveTruss)->ArgName("mixed_angles")->Arg(0)->Arg(1);
 
-void BM_SolveTrussPlainLoop(benchmark::State& state) {
-    auto t = LargestTruss(state.range(0) != 0);
-    for (auto _ : state) {
-        SolveTruss(*t, /*skip_zero_rows=*/false);
-        benchmark::DoNotOptimize(t->Delta);
-    }
-}
-BENCHMARK(BM_SolveTrussPlainLoop)->ArgName("mixed_angles")->Arg(0)->Arg(1);
+void BM_SolveTruss(benchmark::State& state) { Run(state, false); }
+BENCHMARK(BM_SolveTruss)->ArgNames({"loads", "truss"})->ArgsProduct({{0, 1, 2}, {0, 1}});
+
+void BM_SolveTrussPlainLoop(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_SolveTrussPlainLoop)->ArgNames({"loads", "truss"})->Args({0, 0})->Args({2, 0});
 
 }  // namespace
 }  // namespace gorva
