@@ -58,12 +58,13 @@ Real48 Negated(const Real48& x) { return x.ToDouble() == 0 ? x : std::bit_cast<R
 
 // The cosine and sine of an angle in degrees, of phi = angle * pi / 180.
 // Solve follows Solve with the same angles (the loads' -90 degrees, the rod
-// at B's 90), and the long double cosl and sinl are slow, so the pairs of
-// recent angles are kept, in a small table indexed by a hash of the angle
-// (a stored value: its double holds it): the same angle gives the same phi
-// and so the same cosine and sine. Each is kept as two doubles, hi = the
-// value rounded to a double and lo = the rest (at most 12 bits, exact):
-// hi + lo gives the 64-bit value back exactly, without an 80-bit load.
+// at B's 90), and the long double cosl and sinl are slow, so the pair of
+// the last angle seen in each place is kept: place k for load k, place 0
+// for the rod at B. The same angle (a stored value: its double holds it)
+// gives the same phi and so the same cosine and sine. Each is kept as two
+// doubles, hi = the value rounded to a double and lo = the rest (at most
+// 12 bits, exact): hi + lo gives the 64-bit value back exactly, without an
+// 80-bit load.
 struct CosSin {
     long double cos, sin;
 };
@@ -80,13 +81,13 @@ __attribute__((noinline)) void ComputeCosSin(KeptCosSin& slot, double angle) {
     slot.cos_lo = static_cast<double>(c - slot.cos_hi);
     slot.sin_lo = static_cast<double>(s - slot.sin_hi);
 }
-__attribute__((always_inline)) inline CosSin CosSinOf(const Real48& angle) {
-    constexpr int kSlots = 64;
-    thread_local KeptCosSin kept[kSlots];
+constexpr int kRodPlace = 0;
+__attribute__((always_inline)) inline CosSin CosSinOf(int place, const Real48& angle) {
+    thread_local KeptCosSin kept[MaxLoads + 1];
     const double a = angle.ToDouble();
     std::uint64_t bits;
     std::memcpy(&bits, &a, sizeof bits);
-    KeptCosSin& slot = kept[((bits ^ (bits >> 29)) * 0x9E3779B97F4A7C15ULL) >> 58];
+    KeptCosSin& slot = kept[place];  // place is 0..Np, checked by the caller
     // Compared as bits: the angles 0 and -0 give the same phi only up to
     // its sign, and sin(-0) is -0.
     std::uint64_t kept_bits;
@@ -227,7 +228,7 @@ void FormSystem(TrussData& t, bool skip_zero_rows, EqPattern& pattern) {
     const long double alpha = t.SupportAngle * kPi / 180;
     bars[n - 2] = {kGround, t.SupportA, Real48(-1), Real48(0)};
     bars[n - 1] = {kGround, t.SupportA, Real48(0), Real48(-1)};
-    const CosSin rod = skip_zero_rows ? CosSinOf(t.SupportAngle) : CosSin{std::cos(alpha), std::sin(alpha)};
+    const CosSin rod = skip_zero_rows ? CosSinOf(kRodPlace, t.SupportAngle) : CosSin{std::cos(alpha), std::sin(alpha)};
     bars[n] = {kGround, t.SupportB, Real48(-rod.cos), Real48(-rod.sin)};
 
     // 2. Bars: lower chords, posts, upper chords, diagonals.
@@ -271,7 +272,7 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
         const int node = t.LoadNode[k];
         if (k == 1 || t.LoadAngle[k].ToDouble() != t.LoadAngle[k - 1].ToDouble()) {
             const long double phi = t.LoadAngle[k] * kPi / 180;
-            load = skip_zero_rows ? CosSinOf(t.LoadAngle[k]) : CosSin{std::cos(phi), std::sin(phi)};
+            load = skip_zero_rows ? CosSinOf(k, t.LoadAngle[k]) : CosSin{std::cos(phi), std::sin(phi)};
         }
         t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * load.cos;
         t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * load.sin;

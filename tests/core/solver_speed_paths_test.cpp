@@ -419,8 +419,8 @@ TEST(SolveTrussSpeedPaths, OnlyTheSystemsBlockOfTheTableIsWritten) {
 
 // The cosines and sines kept between solves against those computed afresh
 // by the plain way: a long run of trusses whose loads take their angles from
-// a pool larger than what is kept, so that angles come back, collide and
-// are pushed out.
+// a pool at random, so that a load keeps its angle, gets a new one, or gets
+// back one it had before.
 TEST(SolveTrussSpeedPaths, KeptCosinesAndSinesAreThoseOfTheAngle) {
     std::mt19937_64 rng(31);
     std::vector<long double> pool;
@@ -435,9 +435,9 @@ TEST(SolveTrussSpeedPaths, KeptCosinesAndSinesAreThoseOfTheAngle) {
         for (int k = 1; k <= t->Np; ++k) {
             t->LoadNode[k] = 1 + static_cast<int>(rng() % 22);
             t->LoadForce[k] = 1 + static_cast<int>(rng() % 20);
-            t->LoadAngle[k] = pool[rng() % pool.size()];
+            if (rng() % 4 == 0) t->LoadAngle[k] = pool[rng() % pool.size()];
         }
-        t->SupportAngle = pool[rng() % pool.size()];
+        if (rng() % 4 == 0) t->SupportAngle = pool[rng() % pool.size()];
         const TrussOutcome fast = SolveAndRecord(*t, true);
         const TrussOutcome plain = SolveAndRecord(*t, false);
         ASSERT_EQ(fast.error, plain.error) << "run " << run;
