@@ -151,14 +151,29 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
     };
     for (int k = 1; k <= n; ++k) {
         const Bar& b = bars[k];
-        // A sum of squares is never negative, so the checked Sqrt is not
-        // needed: the x87 square root itself, without a call through memory.
-        long double square = b.Dx * b.Dx + b.Dy * b.Dy;
-        asm("fsqrt" : "+t"(square));
-        t.BarLength[k] = square;
-        const long double L = t.BarLength[k];
-        if (L == 0) RaiseZeroLength(k, t.N);
-        const Real48 cx = cosine(b.Dx, L), cy = cosine(b.Dy, L);
+        Real48 cx, cy;
+        if (b.Dx.ToDouble() == 0 || b.Dy.ToDouble() == 0) {
+            // Along an axis (every post, the rods at A, level chords): the
+            // length is the other projection's magnitude, for the square
+            // root of a 40-bit value's square, rounded to 64 bits, rounds
+            // back to it; the cosines are 0 and 1 or -1. No square root and
+            // no division.
+            const double d = b.Dx.ToDouble() + b.Dy.ToDouble();  // the one that may not be 0
+            t.BarLength[k] = std::bit_cast<Real48>(std::fabs(d));
+            if (d == 0) RaiseZeroLength(k, t.N);
+            const Real48 unit = std::bit_cast<Real48>(std::copysign(1.0, d));
+            cx = b.Dx.ToDouble() == 0 ? Real48() : unit;
+            cy = b.Dy.ToDouble() == 0 ? Real48() : unit;
+        } else {
+            // A sum of squares is never negative, so the checked Sqrt is not
+            // needed: the x87 square root itself, without a call through memory.
+            long double square = b.Dx * b.Dx + b.Dy * b.Dy;
+            asm("fsqrt" : "+t"(square));
+            t.BarLength[k] = square;
+            const long double L = t.BarLength[k];
+            cx = cosine(b.Dx, L);
+            cy = cosine(b.Dy, L);
+        }
         if (b.Node1 >= 0) {
             put(2 * b.Node1 - 1, k, Negated(cx));
             put(2 * b.Node1, k, Negated(cy));

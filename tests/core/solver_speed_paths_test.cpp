@@ -318,9 +318,9 @@ TrussOutcome SolveAndRecord(TrussData& t, bool fast) {
 // A truss whose lengths, heights and loads span far more than the usual
 // sizes: cosines below the smallest Real48, bars of length 0, Delta out of
 // range, and the x87 and SSE quotients of the cosines side by side.
-void WideTruss(TrussData& t, std::mt19937_64& rng) {
+void WideTruss(TrussData& t, std::mt19937_64& rng, int panels = 0) {
     auto real = [&](int lo, int hi) { return static_cast<long double>(std::fabs(RandomReal48(rng, lo, hi))); };
-    const int n = 1 + static_cast<int>(rng() % MaxPanels);
+    const int n = panels != 0 ? panels : 1 + static_cast<int>(rng() % MaxPanels);
     t.N = n;
     t.EqCount = 4 * (n + 1);
     const int kind = static_cast<int>(rng() % 4);
@@ -365,6 +365,24 @@ TEST(SolveTrussSpeedPaths, WideRangeTrussesMatchThePlainWay) {
     EXPECT_GT(overflows, 10);
     EXPECT_GT(invalid, 10);
     EXPECT_GT(solved, 100);
+}
+
+// Each solve starts from its own cleared system, whatever the one before
+// left in the tables: a larger truss after a smaller one, and the other way.
+TEST(SolveTrussSpeedPaths, TrussAfterATrussOfAnotherSizeMatchesThePlainWay) {
+    std::mt19937_64 rng(11);
+    auto t = std::make_unique<TrussData>();
+    for (const auto& [before, after] : {std::pair{1, 16}, {2, 16}, {5, 9}, {16, 3}, {9, 5}}) {
+        for (int run = 0; run < 20; ++run) {
+            WideTruss(*t, rng, before);
+            RunErrorText([&] { SolveTruss(*t); });
+            WideTruss(*t, rng, after);
+            const TrussOutcome fast = SolveAndRecord(*t, true);
+            const TrussOutcome plain = SolveAndRecord(*t, false);
+            ASSERT_EQ(fast.error, plain.error) << before << " then " << after << ", run " << run;
+            ASSERT_EQ(fast.values, plain.values) << before << " then " << after << ", run " << run;
+        }
+    }
 }
 
 // A cosine of 2^-128 / 4 stores as 0, in the table and in the pattern the
