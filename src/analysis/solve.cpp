@@ -57,43 +57,94 @@ using Bars = CheckedArray<Bar, 1, MaxEq>;
 Real48 Negated(const Real48& x) { return x.ToDouble() == 0 ? x : std::bit_cast<Real48>(-x.ToDouble()); }
 
 // The cosine and sine of an angle in degrees, of phi = angle * pi / 180.
-// Solve follows Solve with the same angles (the loads' -90 degrees, the rod
-// at B's 90), and the long double cosl and sinl are slow, so the pair of
-// the last angle seen in each place is kept: place k for load k, place 0
-// for the rod at B. The same angle (a stored value: its double holds it)
-// gives the same phi and so the same cosine and sine. Each is kept as two
-// doubles, hi = the value rounded to a double and lo = the rest (at most
-// 12 bits, exact): hi + lo gives the 64-bit value back exactly, without an
-// 80-bit load.
 struct CosSin {
     long double cos, sin;
 };
-struct KeptCosSin {
+
+// The fast way's cosine and sine. The plain way's are the 64-bit values of
+// sincosl, which is slow. The double sincos of phi rounded to a double is
+// several times faster and lies within kTrigSlack of them: phi moves by at
+// most 2^-51 (|phi| < 8), which moves a cosine or sine by as much at most;
+// the double function errs by less than one unit in the last place of its
+// result (2^-53 for a value up to 1), sincosl by less than two of its own
+// (2^-63); 2^-48 is more than six times the sum. A store made from such a
+// value is taken only when both ends of the slack give the same Real48 in
+// range: every step of the store is a rounding, and rounding never reverses
+// the order of two values, so every value between the ends, sincosl's too,
+// gives that Real48 as well. When the ends differ, sincosl decides.
+//
+// Solve follows Solve with the same angles (the loads' -90 degrees, the rod
+// at B's 90), so the pair of the last angle seen in each place is kept:
+// place k for load k, place 0 for the rod at B. The same angle (a stored
+// value: its double holds it) gives the same phi and so the same pair. The
+// exact pair is kept as two doubles each, hi = the value rounded to a double
+// and lo = the rest (at most 12 bits, exact): hi + lo gives the 64-bit value
+// back exactly, without an 80-bit load. The near pair is kept as its
+// doubles.
+constexpr double kTrigSlack = 0x1p-48;
+constexpr long double kNearLimit = 8;  // |phi| below which the slack holds
+constexpr int kRodPlace = 0;
+
+struct Direction {
+    bool exact;       // cos and sin are sincosl's; otherwise within kTrigSlack
+    long double cos, sin;
+};
+struct KeptDirection {
     double angle;
-    bool used;
-    double cos_hi, cos_lo, sin_hi, sin_lo;
+    bool used, exact;
+    double cos_hi, cos_lo, sin_hi, sin_lo;  // lo are 0 for a near pair
 };
 long double Phi(long double angle) { return angle * kPi / 180; }
-__attribute__((noinline)) void ComputeCosSin(KeptCosSin& slot, double angle) {
+
+KeptDirection& KeptAt(int place) {
+    thread_local KeptDirection kept[MaxLoads + 1];
+    return kept[place];  // place is 0..Np, checked by the caller
+}
+
+Direction FromKept(const KeptDirection& slot) {
+    return {slot.exact, static_cast<long double>(slot.cos_hi) + slot.cos_lo,
+            static_cast<long double>(slot.sin_hi) + slot.sin_lo};
+}
+
+// sincosl's pair for the angle, kept in the place.
+__attribute__((noinline)) Direction ExactDirection(int place, double angle) {
     const long double phi = Phi(angle);
     const long double c = std::cos(phi), s = std::sin(phi);
-    slot = {angle, true, static_cast<double>(c), 0, static_cast<double>(s), 0};
+    KeptDirection& slot = KeptAt(place);
+    slot = {angle, true, true, static_cast<double>(c), 0, static_cast<double>(s), 0};
     slot.cos_lo = static_cast<double>(c - slot.cos_hi);
     slot.sin_lo = static_cast<double>(s - slot.sin_hi);
+    return FromKept(slot);
 }
-constexpr int kRodPlace = 0;
-__attribute__((always_inline)) inline CosSin CosSinOf(int place, const Real48& angle) {
-    thread_local KeptCosSin kept[MaxLoads + 1];
+
+__attribute__((noinline)) Direction NewDirection(int place, double angle) {
+    const long double phi = Phi(angle);
+    if (!(std::fabs(phi) < kNearLimit)) return ExactDirection(place, angle);
+    const double near = static_cast<double>(phi);
+    const double c = std::cos(near), s = std::sin(near);
+    KeptDirection& slot = KeptAt(place);
+    slot = {angle, true, false, c, 0, s, 0};
+    return FromKept(slot);
+}
+
+__attribute__((always_inline)) inline Direction DirectionOf(int place, const Real48& angle) {
     const double a = angle.ToDouble();
-    std::uint64_t bits;
-    std::memcpy(&bits, &a, sizeof bits);
-    KeptCosSin& slot = kept[place];  // place is 0..Np, checked by the caller
+    const KeptDirection& slot = KeptAt(place);
     // Compared as bits: the angles 0 and -0 give the same phi only up to
     // its sign, and sin(-0) is -0.
-    std::uint64_t kept_bits;
-    std::memcpy(&kept_bits, &slot.angle, sizeof kept_bits);
-    if (!(slot.used && kept_bits == bits)) ComputeCosSin(slot, a);
-    return {static_cast<long double>(slot.cos_hi) + slot.cos_lo, static_cast<long double>(slot.sin_hi) + slot.sin_lo};
+    if (slot.used && std::bit_cast<std::uint64_t>(slot.angle) == std::bit_cast<std::uint64_t>(a)) return FromKept(slot);
+    return NewDirection(place, a);
+}
+
+// The Real48 that both ends of the slack around c give for f(c), or false.
+template <class F>
+__attribute__((always_inline)) inline bool StoreWithin(Real48& out, long double c, F f) {
+    const long double low = real48_detail::Split40(f(c - kTrigSlack));
+    const long double high = real48_detail::Split40(f(c + kTrigSlack));
+    const double d = static_cast<double>(low);
+    if (low != high || store_rounding::StoreWouldChange(d)) return false;
+    out = std::bit_cast<Real48>(d);
+    return true;
 }
 
 // Steps 3 and 4 as written: clear the tables, then every column's four
@@ -243,8 +294,20 @@ void FormSystem(TrussData& t, bool skip_zero_rows, EqPattern& pattern) {
     const long double alpha = t.SupportAngle * kPi / 180;
     bars[n - 2] = {kGround, t.SupportA, Real48(-1), Real48(0)};
     bars[n - 1] = {kGround, t.SupportA, Real48(0), Real48(-1)};
-    const CosSin rod = skip_zero_rows ? CosSinOf(kRodPlace, t.SupportAngle) : CosSin{std::cos(alpha), std::sin(alpha)};
-    bars[n] = {kGround, t.SupportB, Real48(-rod.cos), Real48(-rod.sin)};
+    if (skip_zero_rows) {
+        Direction rod = DirectionOf(kRodPlace, t.SupportAngle);
+        Real48 dx, dy;
+        if (!rod.exact && !(StoreWithin(dx, rod.cos, [](long double c) { return -c; }) &&
+                            StoreWithin(dy, rod.sin, [](long double c) { return -c; })))
+            rod = ExactDirection(kRodPlace, t.SupportAngle.ToDouble());
+        if (rod.exact) {
+            dx = -rod.cos;
+            dy = -rod.sin;
+        }
+        bars[n] = {kGround, t.SupportB, dx, dy};
+    } else {
+        bars[n] = {kGround, t.SupportB, Real48(-std::cos(alpha)), Real48(-std::sin(alpha))};
+    }
 
     // 2. Bars: lower chords, posts, upper chords, diagonals.
     for (int i = 1; i <= N; ++i) bars[i] = {i, i + 1, t.a[i], t.y[i + 1] - t.y[i]};
@@ -282,15 +345,43 @@ void SolveTruss(TrussData& t, bool skip_zero_rows) {
     // 5. The user's loads (several loads at one node add up).
     // Most loads share their angle (-90): the cosine and sine of an angle
     // equal to the previous one are taken again.
-    CosSin load{1, 0};
-    for (int k = 1; k <= t.Np; ++k) {
-        const int node = t.LoadNode[k];
-        if (k == 1 || t.LoadAngle[k].ToDouble() != t.LoadAngle[k - 1].ToDouble()) {
-            const long double phi = t.LoadAngle[k] * kPi / 180;
-            load = skip_zero_rows ? CosSinOf(k, t.LoadAngle[k]) : CosSin{std::cos(phi), std::sin(phi)};
+    if (skip_zero_rows) {
+        Direction load{true, 1, 0};
+        int place = 0;  // where `load` is kept
+        for (int k = 1; k <= t.Np; ++k) {
+            const int node = t.LoadNode[k];
+            if (k == 1 || t.LoadAngle[k].ToDouble() != t.LoadAngle[k - 1].ToDouble()) {
+                load = DirectionOf(k, t.LoadAngle[k]);
+                place = k;
+            }
+            const long double force = t.LoadForce[k];
+            Real48& x = t.Solution[2 * node - 1][1];
+            Real48& y = t.Solution[2 * node][1];
+            if (!load.exact) {
+                const long double x0 = x;
+                if (StoreWithin(x, load.cos, [&](long double c) { return x0 + force * c; })) {
+                    const long double y0 = y;
+                    if (StoreWithin(y, load.sin, [&](long double s) { return y0 + force * s; })) continue;
+                    load = ExactDirection(place, t.LoadAngle[k].ToDouble());
+                    y = y + force * load.sin;
+                    continue;
+                }
+                load = ExactDirection(place, t.LoadAngle[k].ToDouble());
+            }
+            x = x + force * load.cos;
+            y = y + force * load.sin;
         }
-        t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * load.cos;
-        t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * load.sin;
+    } else {
+        CosSin load{1, 0};
+        for (int k = 1; k <= t.Np; ++k) {
+            const int node = t.LoadNode[k];
+            if (k == 1 || t.LoadAngle[k].ToDouble() != t.LoadAngle[k - 1].ToDouble()) {
+                const long double phi = t.LoadAngle[k] * kPi / 180;
+                load = {std::cos(phi), std::sin(phi)};
+            }
+            t.Solution[2 * node - 1][1] = t.Solution[2 * node - 1][1] + t.LoadForce[k] * load.cos;
+            t.Solution[2 * node][1] = t.Solution[2 * node][1] + t.LoadForce[k] * load.sin;
+        }
     }
 
     // 6. The unit load, downward at DeflNode.

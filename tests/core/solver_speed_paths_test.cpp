@@ -463,5 +463,59 @@ TEST(SolveTrussSpeedPaths, KeptCosinesAndSinesAreThoseOfTheAngle) {
     }
 }
 
+// A direction new to its load is first taken from the double sine and
+// cosine, and only where that cannot settle a store from sincosl. Cases at
+// the edges, each solved fast twice (new, then kept) against the plain way.
+TEST(SolveTrussSpeedPaths, NewDirectionsGiveThePlainWaysStores) {
+    struct Load {
+        int node;
+        long double force, angle;
+    };
+    const struct {
+        const char* what;
+        long double rod;  // the angle of the rod at B
+        std::vector<Load> loads;
+        const char* error;  // what the plain way raises, "" for none
+    } cases[] = {
+        // cos 90 is about 1e-20: the slack holds both signs.
+        {"a vertical rod and a load straight down", 90, {{2, 10, -90}}, ""},
+        // sin 0 and cos 180: an exact 0 and a -1.
+        {"loads along X", 60, {{2, 10, 0}, {3, 7, 180}}, ""},
+        {"odd angles", 37.5L, {{2, 13, 12.25L}, {3, 9, -163.5L}, {4, 2.5L, 300}}, ""},
+        // The sum at node 2 goes beyond the largest Real48 in Y only: the
+        // X store is made, the Y store raises.
+        {"Y overflows after X", 90, {{2, 0x1.8p126L, 90}, {2, 0x1.8p126L, 80}}, "Floating point overflow"},
+        // F cos phi below the smallest Real48: stored as 0.
+        {"a component below the smallest Real48", 90, {{2, 0x1p-120L, 89.9999L}}, ""},
+        // A hair off an axis the small component (about 1.7e-7) has only
+        // a few bits right in the double sine and cosine: the slack, far
+        // wider than that component's last bit, must send these to sincosl.
+        {"a hair off the axes", 89.99999L,
+         {{2, 10, 89.99999L}, {3, 10, -90.00001L}, {4, 10, 0.00001L}, {5, 10, 179.99999L}},
+         ""},
+        // Angles whose phi lies beyond the slack's bound: sincosl at once.
+        {"angles of many turns", 1000, {{2, 10, -1000}, {3, 10, 7200.5L}}, ""},
+    };
+    auto t = std::make_unique<TrussData>();
+    for (const auto& c : cases) {
+        SetDefaultModel(*t);
+        t->EqCount = 4 * (t->N + 1);
+        t->SupportAngle = c.rod;
+        t->Np = static_cast<int>(c.loads.size());
+        for (int k = 1; k <= t->Np; ++k) {
+            t->LoadNode[k] = c.loads[k - 1].node;
+            t->LoadForce[k] = c.loads[k - 1].force;
+            t->LoadAngle[k] = c.loads[k - 1].angle;
+        }
+        const TrussOutcome plain = SolveAndRecord(*t, false);
+        EXPECT_EQ(plain.error, c.error) << c.what;
+        for (int run = 0; run < 2; ++run) {
+            const TrussOutcome fast = SolveAndRecord(*t, true);
+            EXPECT_EQ(fast.error, plain.error) << c.what << ", run " << run;
+            EXPECT_EQ(fast.values, plain.values) << c.what << ", run " << run;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gorva
