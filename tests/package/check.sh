@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, built by CPack from a configured and built folder: it
-# must hold both programs, the desktop entry and the icon, depend on the
-# Debian Qt and libjpeg packages, and carry a valid desktop entry.
+# must hold both programs, the batch command's Qt module, the desktop entry
+# and the icon, depend on the Debian Qt and libjpeg packages, and carry a
+# valid desktop entry.
 #
 # Usage: bash tests/package/check.sh [BUILD_DIR]   (default: build)
 # Leaves the package in BUILD_DIR/package/.
@@ -23,8 +24,8 @@ echo "package: $DEB"
 
 # dpkg -c: permissions, owner, size, date, time, path.
 mapfile -t FILES < <(dpkg -c "$DEB" | awk '{print $6}')
-for want in ./usr/bin/gorva ./usr/bin/gorva-batch ./usr/share/applications/gorva.desktop \
-            ./usr/share/icons/hicolor/scalable/apps/gorva.svg; do
+for want in ./usr/bin/gorva ./usr/bin/gorva-batch ./usr/lib/gorva/gorva_qt_outputs.so \
+            ./usr/share/applications/gorva.desktop ./usr/share/icons/hicolor/scalable/apps/gorva.svg; do
   printf '%s\n' "${FILES[@]}" | grep -qxF "$want" || fail "dpkg -c does not list $want"
 done
 for prog in ./usr/bin/gorva ./usr/bin/gorva-batch; do
@@ -52,5 +53,10 @@ grep -q '<svg' "$WORK/usr/share/icons/hicolor/scalable/apps/gorva.svg" || fail "
 # The packaged batch command runs from where the package puts it.
 "$WORK/usr/bin/gorva-batch" --default --out "$WORK/out" >/dev/null || fail "the packaged gorva-batch fails on the start-up truss"
 [ -s "$WORK/out/Gorva.txt" ] || fail "the packaged gorva-batch wrote no Gorva.txt"
+# --picture finds the packaged module from the program's folder.
+QT_QPA_PLATFORM=offscreen "$WORK/usr/bin/gorva-batch" --default --picture --out "$WORK/picture" >/dev/null 2>&1 ||
+  fail "the packaged gorva-batch --picture fails (its module: usr/lib/gorva/gorva_qt_outputs.so)"
+[ "$(head -c 2 "$WORK/picture/Truss.jpg" | od -An -tx1 | tr -d ' ')" = "ffd8" ] ||
+  fail "the packaged gorva-batch --picture wrote no JPEG Truss.jpg"
 
 echo "package: PASS"
