@@ -1,14 +1,17 @@
 // gorva-batch: the Solve command without the windows, for many trusses at a
 // time and for scripted parameter studies.
 //
-//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] [--worksheet] FILE...
-//   gorva-batch --default [--out DIR] [--json] [--save FILE] [--worksheet]
+//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] [--svg] [--pdf] [--worksheet] FILE...
+//   gorva-batch --default [--out DIR] [--json] [--save FILE] [--picture] [--svg] [--pdf] [--worksheet]
 //   ... [--influence lower|upper [--live Q] [--force P]]
 //
 // Each FILE is read as Open reads it, put into the state the next drawing of
 // the main window would give it, solved, and reported to "Gorva.tex" and
 // "Gorva.txt" (in DIR, or with several files in DIR/<file name without
-// extension>/); --worksheet adds the unit-load worksheet "Worksheet.csv"
+// extension>/); --picture, --svg and --pdf add the picture "Truss.jpg", the
+// vector picture "Truss.svg" and the PDF report "Gorva.pdf" (these three
+// through the module of the outputs that need Qt, loaded only for them),
+// --worksheet the unit-load worksheet "Worksheet.csv"
 // beside them, --influence the influence lines as "Influence.csv" and, with
 // --json, as an object of the file's line. Each report is written beside its
 // old one and then takes its name, so that runs writing into one folder at
@@ -54,6 +57,8 @@ struct Options {
     bool json = false;
     std::string save;
     bool picture = false;
+    bool svg = false;
+    bool pdf = false;
     bool worksheet = false;
     bool use_default = false;
     std::vector<std::string> files;
@@ -61,6 +66,27 @@ struct Options {
     double live = 1;        // q, the moving distributed load
     double force = 1;       // P, the moving force
 };
+
+// An output that needs Qt: its option, its kind in the module, its file.
+struct QtOutput {
+    bool Options::*asked;
+    const char* option;
+    const char* kind;
+    const char* file;
+};
+
+const QtOutput kQtOutputs[] = {
+    {&Options::picture, "--picture", gorva::kJpegOutput, "Truss.jpg"},
+    {&Options::svg, "--svg", gorva::kSvgOutput, "Truss.svg"},
+    {&Options::pdf, "--pdf", gorva::kPdfOutput, "Gorva.pdf"},
+};
+
+// The first output asked for that needs Qt, or nullptr.
+const QtOutput* FirstQtOutput(const Options& o) {
+    for (const QtOutput& q : kQtOutputs)
+        if (o.*q.asked) return &q;
+    return nullptr;
+}
 
 // Output folders for several files: one per file, named after it, with a
 // number added when two files share a name.
@@ -175,11 +201,14 @@ void Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
         std::filesystem::create_directories(in.dir, ec);
         if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
     }
-    // The picture is the drawing's, made before the solve as in the window.
-    if (o.picture) qt->Write(gorva::kJpegOutput, t, (std::filesystem::path(in.dir) / "Truss.jpg").string());
+    const auto in_dir = [&](const char* name) { return (std::filesystem::path(in.dir) / name).string(); };
+    // The pictures are the drawing's, made before the solve as in the window.
+    if (o.picture) qt->Write(gorva::kJpegOutput, t, in_dir("Truss.jpg"));
+    if (o.svg) qt->Write(gorva::kSvgOutput, t, in_dir("Truss.svg"));
     gorva::RunSolveCommand(t, in.dir, gorva::RewriteMode::kWholeOrNone);
-    if (o.worksheet)
-        gorva::WriteWorksheetCsv(t, (std::filesystem::path(in.dir) / gorva::kWorksheetFileName).string());
+    // The PDF report prints the results of that solve.
+    if (o.pdf) qt->Write(gorva::kPdfOutput, t, in_dir("Gorva.pdf"));
+    if (o.worksheet) gorva::WriteWorksheetCsv(t, in_dir(gorva::kWorksheetFileName));
 }
 
 // With --influence, the influence lines of the truss just solved go beside
@@ -192,18 +221,20 @@ Json Influence(const Input& in, const Options& o, const TrussData& t) {
 
 int Run(const Options& o) {
     std::optional<gorva::QtOutputs> qt;
-    if (o.picture) {
+    if (const QtOutput* first = FirstQtOutput(o)) {
 #ifdef GORVA_HAVE_QT_OUTPUTS
         // Loaded before the first file, so that a broken installation stops
         // the run before anything is written.
         try {
             qt = gorva::QtOutputs::Load();
         } catch (const gorva::RunError& e) {
-            std::cerr << kProgram << ": --picture: " << e.what() << '\n';
+            std::cerr << kProgram << ": " << first->option << ": " << OneLine(e.what()) << '\n';
             return kSomeFailed;
         }
 #else
-        std::cerr << kProgram << ": --picture: эта сборка без окон не умеет рисовать Truss.jpg\n";
+        for (const QtOutput& q : kQtOutputs)
+            if (o.*q.asked)
+                std::cerr << kProgram << ": " << q.option << ": эта сборка без окон не умеет писать " << q.file << '\n';
         return kWrongUsage;
 #endif
     }
@@ -220,8 +251,10 @@ int Run(const Options& o) {
                 if (!o.influence.empty()) line["influence"] = influence;
                 std::cout << Dump(line) << '\n';
             } else {
-                std::cout << label << ": Gorva.tex, Gorva.txt" << (o.picture ? ", Truss.jpg" : "")
-                          << (o.worksheet ? ", Worksheet.csv" : "")
+                std::cout << label << ": Gorva.tex, Gorva.txt";
+                for (const QtOutput& q : kQtOutputs)
+                    if (o.*q.asked) std::cout << ", " << q.file;
+                std::cout << (o.worksheet ? ", Worksheet.csv" : "")
                           << (o.influence.empty() ? "" : ", Influence.csv") << " -> "
                           << (in.dir.empty() ? "." : in.dir) << '\n';
             }
@@ -253,6 +286,8 @@ int main(int argc, char** argv) {
     app.add_option("--save", o.save, "записать модель в файл фермы (только для одного файла)")
         ->option_text("FILE");
     app.add_flag("--picture", o.picture, "записать и рисунок фермы Truss.jpg");
+    app.add_flag("--svg", o.svg, "записать и векторный рисунок фермы Truss.svg");
+    app.add_flag("--pdf", o.pdf, "записать и отчёт Gorva.pdf (без TeX)");
     CLI::Option* influence =
         app.add_option("--influence", o.influence,
                        "линии влияния при езде понизу (lower) или поверху (upper): Influence.csv рядом с "

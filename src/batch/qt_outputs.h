@@ -1,5 +1,5 @@
-// The outputs of the batch command that need Qt (today the picture
-// "Truss.jpg"). They live in a module of their own, which gorva-batch loads
+// The outputs of the batch command that need Qt: the picture "Truss.jpg",
+// the vector picture "Truss.svg" and the PDF report "Gorva.pdf". They live in a module of their own, which gorva-batch loads
 // only when such an output is asked for: without it the command starts as a
 // plain program, without loading Qt.
 //
@@ -27,6 +27,8 @@ inline constexpr const char* kQtOutputsEntry = "gorva_write_output_v1";
 
 // The kinds of output.
 inline constexpr const char* kJpegOutput = "jpeg";  // the truss picture, as "Truss.jpg" is written
+inline constexpr const char* kSvgOutput = "svg";    // the same drawing as vector graphics
+inline constexpr const char* kPdfOutput = "pdf";    // the report of the solved model
 
 // The module, loaded. Loading it starts nothing: Qt starts on the first Write.
 class QtOutputs {

@@ -157,6 +157,34 @@ TEST(BatchCommand, PictureIsTheScreenDrawingOrRefusedWithoutWindows) {
 #endif
 }
 
+// The vector picture and the PDF report come through the same module as the
+// picture; a failure names the file, and a build without windows refuses
+// both before anything is written.
+TEST(BatchCommand, SvgAndPdfOrRefusedWithoutWindows) {
+    ScratchDir dir;
+    const BatchRun r = RunBatch(dir, {"--svg", "--pdf", "--default"});
+#ifdef GORVA_BATCH_HAS_PICTURE
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Gorva.pdf", "Gorva.tex", "Gorva.txt", "Truss.svg"}));
+    const std::string pdf = ReadAll(dir / "Gorva.pdf");
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+    // The window's picture: 632 x 341 pixels.
+    EXPECT_NE(ReadAll(dir / "Truss.svg").find(R"(viewBox="0 0 632 341")"), std::string::npos);
+
+    std::filesystem::create_directories(dir / "out/Gorva.pdf");  // a folder where the report should go
+    const BatchRun blocked = RunBatch(dir, {"--pdf", "--out", "out", "--default"});
+    EXPECT_EQ(blocked.status, 1);
+    EXPECT_NE(blocked.err.find("; Файл: out/Gorva.pdf"), std::string::npos) << blocked.err;
+#else
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--svg"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--pdf"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{});
+#endif
+}
+
 // Qt is loaded only for an output that needs it: the loader's own account
 // of the files it maps names no Qt library without --picture.
 TEST(BatchCommand, QtIsLoadedOnlyForThePicture) {

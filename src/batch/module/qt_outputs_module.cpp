@@ -1,12 +1,16 @@
 // The module of the batch command's outputs that need Qt (batch/qt_outputs.h).
 #include <QGuiApplication>
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 #include <type_traits>
 
 #include "batch/qt_outputs.h"
+#include "rtl/errors.h"
+#include "ui/pdf_report.h"
+#include "ui/svg_picture.h"
 #include "ui/truss_picture.h"
 
 namespace {
@@ -20,6 +24,8 @@ struct Output {
 
 const Output kOutputs[] = {
     {gorva::kJpegOutput, gorva::WriteTrussPicture},
+    {gorva::kSvgOutput, gorva::WriteSvgPicture},
+    {gorva::kPdfOutput, gorva::WritePdfReport},
 };
 
 // The drawing's texts need fonts, hence a GUI application; no screen is
@@ -32,6 +38,12 @@ void StartQt() {
     static char name[] = "gorva-batch";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's notes about the session it runs in (no XDG_RUNTIME_DIR under cron,
+    // say) are not the batch command's to pass on: its stderr carries only
+    // what failed. Qt's critical and fatal messages still go through.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     new QGuiApplication(argc, argv);
 }
 
@@ -45,7 +57,7 @@ extern "C" __attribute__((visibility("default"))) const char* gorva_write_output
         for (const Output& o : kOutputs) {
             if (std::strcmp(kind, o.kind) != 0) continue;
             StartQt();
-            o.write(*model, path);
+            gorva::NamingFileOnIoError(path, [&] { o.write(*model, path); });
             return nullptr;
         }
         error = std::string("вывод вида «") + kind + "» этим модулем не поддерживается";
