@@ -1,6 +1,6 @@
 #include "analysis/gauss.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <bit>
@@ -221,6 +221,253 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
     }
 }
 
+// ------------------------------------------- the x87's s + x*a in AVX registers
+//
+// The elimination's x - m*p and the back substitution's s + x*a are, on the
+// x87, D = round64(s + P) with P = round64(x*a), and the store (or the
+// running sum) rounds D to 40 bits; s, x and a are Real48 values. Here the
+// same is done four values at a time in AVX registers, in three steps:
+//
+// 1. P exactly. hi = round53(x*a) and lo = x*a - hi (by a fused
+//    multiply-add, exact: x*a has at most 80 bits). With e the exponent of
+//    x*a, P rounds x*a to a multiple of g = 2^(e-63); hi is a multiple of
+//    2^11 g, so P = hi + lo64 with lo64 = lo rounded to a multiple of g,
+//    ties to even (hi/g is even, so P's last bit is lo64's). Adding and
+//    taking away C = 1.5 * 2^(e-11), whose unit in the last place is g,
+//    rounds so ((lo + C) - C). e is hi's exponent unless hi was rounded up
+//    to a power of 2 from below: a hi that is a power of 2 with lo not 0 is
+//    left to the x87. (hi = 0 gives lo = 0 and lo64 = 0 whatever C is.)
+// 2. V = round53(t + lo64) with t = round53(s + hi); v = s + P exactly,
+//    D = round64(v). If t is exact, V = round53(v). Otherwise (Sterbenz's
+//    lemma) s and hi do not cancel: |s + hi| >= max(|s|, |hi|)/2, so |lo64|
+//    is at most about ulp(t), V lies in t's binade or the one below, and
+//    |V - v| <= ulp(V)/2 + ulp(t)/2 <= 1.5 ulp(V); |D - v| is below 2^-10
+//    ulp(V). Either way |D - V| < 2 ulp(V) (ulp: unit in the last place of
+//    a double), and V is not 0 unless v and D are.
+// 3. round40(V). The halfway points between 40-bit values in V's binade are
+//    the doubles whose low 13 bits are 1000000000000; the nearest one below
+//    the binade lies 2^11 ulp(V) below its bottom. When V's low 13 bits are
+//    not within 1 of that pattern, no halfway point lies within 2 ulp(V) of
+//    V, so D and V lie strictly on the same side of every one, and both
+//    round to the same 40-bit value: for V, adding 2^12 units and cutting
+//    the 13 bits. The other values (about 3 in 8192) go to the x87.
+//
+// Only processors with FMA and AVX2 take this way; the x87 loops, which
+// give the same bits, serve the others.
+
+const bool fma_present = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
+}();
+bool fma_in_use = fma_present;
+
+// x - m*p on the x87 as the plain loop forms it, with the store's
+// treatment of a value below the smallest Real48 (the caller knows none
+// can overflow).
+inline Real48 DifferenceInRange(double x, long double m, double p) {
+    const double d = static_cast<double>(real48_detail::Split40(x - m * p));
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return std::bit_cast<Real48>((bits << 1) < (895ULL << 53) ? 0 : bits);
+}
+
+// s + x*a as the x87 forms it, rounded to 40 bits (range not checked), and
+// the lanes where that is sure.
+struct Rounded40 {
+    __m256d value, sure;
+};
+__attribute__((target("avx2,fma"), always_inline)) inline Rounded40 SumOfProduct40(__m256d s, __m256d x,
+                                                                                    __m256d a) {
+    const __m256i fraction = _mm256_set1_epi64x(0x000F'FFFF'FFFF'FFFFLL);
+    const __m256d hi = _mm256_mul_pd(x, a);
+    const __m256d lo = _mm256_fmsub_pd(x, a, hi);
+    const __m256i hi_bits = _mm256_castpd_si256(hi);
+    const __m256d c = _mm256_castsi256_pd(_mm256_or_si256(
+        _mm256_sub_epi64(_mm256_and_si256(hi_bits, _mm256_set1_epi64x(0x7FF0'0000'0000'0000LL)),
+                         _mm256_set1_epi64x(11LL << 52)),
+        _mm256_set1_epi64x(1LL << 51)));
+    const __m256d lo64 = _mm256_sub_pd(_mm256_add_pd(lo, c), c);
+    const __m256d v = _mm256_add_pd(_mm256_add_pd(s, hi), lo64);
+    const __m256i bits = _mm256_castpd_si256(v);
+    const __m256i from_halfway =
+        _mm256_sub_epi64(_mm256_and_si256(bits, _mm256_set1_epi64x(0x1FFF)), _mm256_set1_epi64x(0xFFF));
+    const __m256i near_halfway = _mm256_andnot_si256(_mm256_cmpgt_epi64(from_halfway, _mm256_set1_epi64x(2)),
+                                                     _mm256_cmpgt_epi64(from_halfway, _mm256_set1_epi64x(-1)));
+    const __m256i rounded_up_to_power =
+        _mm256_andnot_si256(_mm256_castpd_si256(_mm256_cmp_pd(lo, _mm256_setzero_pd(), _CMP_EQ_OQ)),
+                            _mm256_cmpeq_epi64(_mm256_and_si256(hi_bits, fraction), _mm256_setzero_si256()));
+    Rounded40 r = {_mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x(0x1000)),
+                                                        _mm256_set1_epi64x(~0x1FFFLL))),
+                   _mm256_castsi256_pd(
+                       _mm256_xor_si256(_mm256_or_si256(near_halfway, rounded_up_to_power), _mm256_set1_epi64x(-1)))};
+    if (__builtin_expect(_mm256_movemask_pd(r.sure) != 0xF, 0)) {
+        // Near a halfway point, v is often exact: x*a = hi (lo = 0) and
+        // s + hi without error (Knuth's two-sum). Then D = v = V, and V is
+        // rounded to 40 bits as the x87 rounds, ties to even.
+        const __m256d t = _mm256_add_pd(s, hi);
+        const __m256d z = _mm256_sub_pd(t, s);
+        const __m256d error = _mm256_add_pd(_mm256_sub_pd(s, _mm256_sub_pd(t, z)), _mm256_sub_pd(hi, z));
+        const __m256d exact = _mm256_and_pd(_mm256_cmp_pd(lo, _mm256_setzero_pd(), _CMP_EQ_OQ),
+                                            _mm256_cmp_pd(error, _mm256_setzero_pd(), _CMP_EQ_OQ));
+        const __m256i even = _mm256_and_si256(_mm256_srli_epi64(bits, 13), _mm256_set1_epi64x(1));
+        const __m256d to_even = _mm256_castsi256_pd(
+            _mm256_and_si256(_mm256_add_epi64(_mm256_add_epi64(bits, _mm256_set1_epi64x(0xFFF)), even),
+                             _mm256_set1_epi64x(~0x1FFFLL)));
+        r.value = _mm256_blendv_pd(r.value, to_even, exact);
+        r.sure = _mm256_or_pd(r.sure, exact);
+    }
+    return r;
+}
+
+// x[q] - m*p[q] for q = 0..3 (m: the negated multiplier, m87 the
+// multiplier), stored as the plain loop stores them, none of them beyond
+// the largest Real48 (the caller's bound); unless `all`, only the lanes set
+// in `lanes`. Lanes that are not sure are done again on the x87.
+__attribute__((target("avx2,fma"), always_inline)) inline void UpdateFour(double* x, const double* p, __m256d m,
+                                                                          long double m87, __m256i lanes, bool all) {
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFF'FFFF'FFFF'FFFFLL));
+    const __m256d old = all ? _mm256_loadu_pd(x) : _mm256_maskload_pd(x, lanes);
+    const __m256d pivot = all ? _mm256_loadu_pd(p) : _mm256_maskload_pd(p, lanes);
+    const Rounded40 r = SumOfProduct40(old, m, pivot);
+    const __m256d tiny = _mm256_cmp_pd(_mm256_and_pd(r.value, magnitude), _mm256_set1_pd(0x1p-128), _CMP_LT_OQ);
+    const __m256d result = _mm256_andnot_pd(tiny, r.value);
+    const int wanted = all ? 0xF : _mm256_movemask_pd(_mm256_castsi256_pd(lanes));
+    const int unsure = ~_mm256_movemask_pd(r.sure) & wanted;
+    if (all)
+        _mm256_storeu_pd(x, result);
+    else
+        _mm256_maskstore_pd(x, lanes, result);
+    if (__builtin_expect(unsure != 0, 0)) {
+        alignas(32) double was[4], pivots[4];
+        _mm256_store_pd(was, old);
+        _mm256_store_pd(pivots, pivot);
+        for (int k = 0; k < 4; ++k)
+            if (unsure >> k & 1) x[k] = DifferenceInRange(was[k], m87, pivots[k]).ToDouble();
+    }
+}
+
+// The lanes (all bits set) whose value, rounded to 40 bits, a store would
+// not keep: beyond the largest Real48, or not 0 but below the smallest (a
+// Real48 is 0 or has an exponent field of 895..1149).
+__attribute__((target("avx2,fma"), always_inline)) inline __m256i OutsideReal48(__m256d v) {
+    const __m256i m = _mm256_and_si256(_mm256_castpd_si256(v), _mm256_set1_epi64x(0x7FFF'FFFF'FFFF'FFFFLL));
+    const __m256i offset = _mm256_sub_epi64(m, _mm256_set1_epi64x(895LL << 52));
+    const __m256i outside =
+        _mm256_or_si256(_mm256_cmpgt_epi64(_mm256_setzero_si256(), offset),
+                        _mm256_cmpgt_epi64(offset, _mm256_set1_epi64x(((1150LL - 895LL) << 52) - 1)));
+    return _mm256_andnot_si256(_mm256_cmpeq_epi64(m, _mm256_setzero_si256()), outside);
+}
+
+// The two stored values solution[2c], solution[2c + 1] in the low lanes,
+// each loaded alone: they were stored one by one, just before.
+__attribute__((target("avx2,fma"), always_inline)) inline __m128d PairAt(const double* solution, unsigned c) {
+    return _mm_loadh_pd(_mm_load_sd(solution + 2 * c), solution + 2 * c + 1);
+}
+
+// The two running sums of a row of the back substitution, sum over q of
+// solution[cols[q]] * row[cols[q]] (solution: the pairs of the two load
+// cases), each step rounded to 40 bits. False when a step was not sure or
+// a sum left the range of a Real48: the row must then be done on the x87.
+__attribute__((target("avx2,fma"))) bool SumsFma(const double* row, const double* solution,
+                                                 const unsigned char* cols, int nc, double sums[2]) {
+    __m256d s = _mm256_setzero_pd();
+    __m256i bad = _mm256_setzero_si256();
+    for (int q = 0; q < nc; ++q) {
+        const unsigned c = cols[q];
+        const Rounded40 r =
+            SumOfProduct40(s, _mm256_zextpd128_pd256(PairAt(solution, c)), _mm256_set1_pd(row[c]));
+        s = r.value;
+        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_xor_si256(_mm256_castpd_si256(r.sure),
+                                                                    _mm256_set1_epi64x(-1)),
+                                                   OutsideReal48(s)));
+    }
+    _mm_storeu_pd(sums, _mm256_castpd256_pd128(s));
+    return (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 3) == 0;
+}
+
+// The same for the rows of a batch, two rows in a register: rows
+// order[0 .. size-1], by decreasing length (longest: the first one's);
+// sums[2k], sums[2k + 1] the sums of row order[k], zeros on entry with
+// room for one more row; bad[k] set when row order[k] must be done on the
+// x87. A row that has ended takes x*a = 0*0, which leaves its sums as they
+// are.
+__attribute__((target("avx2,fma"))) void SumBatchFma(const double* matrix, const double* solution,
+                                                     const int* order, const unsigned char (*upper)[MaxEq],
+                                                     const int* upper_count, int size, int longest, double* sums,
+                                                     bool* bad) {
+    alignas(32) std::int64_t bad_lanes[2 * MaxEq + 4] = {};
+    int active = size;
+    for (int q = 0; q < longest; ++q) {
+        while (upper_count[order[active - 1]] <= q) --active;
+        for (int k = 0; k < active; k += 2) {
+            const int i0 = order[k];
+            const unsigned c0 = upper[i0][q];
+            __m256d x = _mm256_zextpd128_pd256(PairAt(solution, c0));
+            __m256d a = _mm256_zextpd128_pd256(_mm_set1_pd(matrix[(i0 - 1) * MaxEq + c0]));
+            if (k + 1 < active) {
+                const int i1 = order[k + 1];
+                const unsigned c1 = upper[i1][q];
+                x = _mm256_insertf128_pd(x, PairAt(solution, c1), 1);
+                a = _mm256_insertf128_pd(a, _mm_set1_pd(matrix[(i1 - 1) * MaxEq + c1]), 1);
+            }
+            const Rounded40 r = SumOfProduct40(_mm256_load_pd(sums + 2 * k), x, a);
+            _mm256_store_pd(sums + 2 * k, r.value);
+            const __m256i lanes = _mm256_or_si256(
+                _mm256_xor_si256(_mm256_castpd_si256(r.sure), _mm256_set1_epi64x(-1)), OutsideReal48(r.value));
+            __m256i* const flags = reinterpret_cast<__m256i*>(bad_lanes + 2 * k);
+            _mm256_store_si256(flags, _mm256_or_si256(_mm256_load_si256(flags), lanes));
+        }
+    }
+    for (int k = 0; k < size; ++k) bad[k] = (bad_lanes[2 * k] | bad_lanes[2 * k + 1]) != 0;
+}
+
+// Rows rows[from .. nr-1] of step i, as the plain loop does them: column i
+// cleared; unless the multiplier mult[k] is 0, the row's entries right of
+// the diagonal updated (UpdateRowInRange) and then its two right-hand
+// sides. Stops after a row whose right-hand sides must be done on the x87
+// (a store would not keep one of them, or one is not sure), which then
+// raises where the plain loop raises, and returns that row's k; nr when
+// all are done. matrix and solution are A(1, 1) and S(1, 1).
+//
+// The pivot row's entries right of the diagonal are 0 outside columns
+// first+1 .. first+span (first counted from 0), and x - m*0 gives x back,
+// which is stored again as in the plain loop; so the columns are widened
+// to whole groups of four within i+1 .. n, where that is room enough.
+__attribute__((target("avx2,fma"))) int UpdateRowsFma(double* matrix, double* solution, int i, int n,
+                                                      const int* rows, const double* mult, int from, int nr,
+                                                      int first, int span) {
+    static_assert(sizeof(Real48) == sizeof(double));
+    const double* const pivot = matrix + (i - 1) * MaxEq;
+    const __m256d pivot_rhs = _mm256_zextpd128_pd256(PairAt(solution, i - 1));
+    const int count = (span + 3) & ~3;
+    const int start = std::min(first, n - count);
+    const bool whole = start >= i;
+    const __m256i lanes =
+        _mm256_cmpgt_epi64(_mm256_set1_epi64x(span & 3), _mm256_setr_epi64x(0, 1, 2, 3));
+    for (int k = from; k < nr; ++k) {
+        double* const row = matrix + (rows[k] - 1) * MaxEq;
+        row[i - 1] = 0;
+        const double m = mult[k];
+        if (m == 0) continue;
+        const __m256d vm = _mm256_set1_pd(-m);
+        if (whole) {
+            for (int q = start; q < start + count; q += 4) UpdateFour(row + q, pivot + q, vm, m, lanes, true);
+        } else {
+            int q = first;
+            for (; q + 4 <= first + span; q += 4) UpdateFour(row + q, pivot + q, vm, m, lanes, true);
+            if (q < first + span) UpdateFour(row + q, pivot + q, vm, m, lanes, false);
+        }
+        double* const rhs = solution + 2 * (rows[k] - 1);
+        const Rounded40 r = SumOfProduct40(_mm256_zextpd128_pd256(PairAt(rhs, 0)), vm, pivot_rhs);
+        const __m256i bad = _mm256_or_si256(_mm256_xor_si256(_mm256_castpd_si256(r.sure), _mm256_set1_epi64x(-1)),
+                                            OutsideReal48(r.value));
+        if (__builtin_expect((_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 3) != 0, 0)) return k;
+        _mm_storel_pd(rhs, _mm256_castpd256_pd128(r.value));
+        _mm_storeh_pd(rhs + 1, _mm256_castpd256_pd128(r.value));
+    }
+    return nr;
+}
+
 // PivotTooSmall for stored values, with the ratio rounded in SSE registers
 // (store_rounding.h) and compared with the largest double not above 1e-9,
 // which is the same test for a ratio that a double holds. A first pivot of 0
@@ -302,8 +549,10 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
         });
         upper_count[i] = nc;
 
-        const long double pivot = A(i, i);
-        const long double s1 = S(i, 1), s2 = S(i, 2);
+        // Doubles (they hold the stored values exactly): long doubles would
+        // be saved and restored in the slow 80-bit form around each call.
+        const double pivot = A(i, i).ToDouble();
+        const double s1 = S(i, 1).ToDouble(), s2 = S(i, 2).ToDouble();
         const Real48* const pivot_values = &A(i, 1);
 
         // The multipliers; nothing is stored yet. |a| <= |pivot|: the
@@ -320,18 +569,33 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
         // 2.001 * bound (below): while that is under 2^126, no difference can
         // reach the largest Real48 and only the smallest needs a look.
         const bool rows_in_range = bound < 0x1p125;
+        const int first = nc != 0 ? cols[0] : 0, span = nc != 0 ? cols[nc - 1] - cols[0] + 1 : 0;
+        if (rows_in_range && fma_in_use) {
+            double* const matrix = reinterpret_cast<double*>(&A(1, 1));
+            double* const solution = reinterpret_cast<double*>(&S(1, 1));
+            for (int k = UpdateRowsFma(matrix, solution, i, n, rows, mult, 0, nr, first, span); k < nr;
+                 k = UpdateRowsFma(matrix, solution, i, n, rows, mult, k + 1, nr, first, span)) {
+                const long double m = mult[k];
+                if (s1 != 0) S(rows[k], 1) = S(rows[k], 1) - m * s1;
+                if (s2 != 0) S(rows[k], 2) = S(rows[k], 2) - m * s2;
+            }
+        }
         for (int k = 0; k < nr; ++k) {
             const int r = rows[k];
-            const long double m = mult[k];
-            A(r, i) = Real48();
+            const double m = mult[k];
             if (m != 0) {
-                if (rows_in_range)
-                    UpdateRowInRange(&A(r, 1), pivot_values, cols, nc, m);
-                else
-                    UpdateRow(&A(r, 1), pivot_values, cols, nc, m);
-                if (s1 != 0) S(r, 1) = S(r, 1) - m * s1;
-                if (s2 != 0) S(r, 2) = S(r, 2) - m * s2;
+                if (!(rows_in_range && fma_in_use)) {
+                    A(r, i) = Real48();
+                    if (rows_in_range)
+                        UpdateRowInRange(&A(r, 1), pivot_values, cols, nc, m);
+                    else
+                        UpdateRow(&A(r, 1), pivot_values, cols, nc, m);
+                    if (s1 != 0) S(r, 1) = S(r, 1) - static_cast<long double>(m) * s1;
+                    if (s2 != 0) S(r, 2) = S(r, 2) - static_cast<long double>(m) * s2;
+                }
                 row_set[r] = row_set[r] | pivot_set;
+            } else {
+                A(r, i) = Real48();
             }
             by_lead[(row_set[r] & below).First()].Add(r);
         }
@@ -366,12 +630,27 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
     };
     // sums[2k], sums[2k + 1]: the two sums of the k-th row being summed;
     // zeros after them, so that a check may run past the end.
-    alignas(16) double sums[2 * MaxEq + 4];
+    alignas(32) double sums[2 * MaxEq + 4];
+    static_assert(sizeof(t.Solution) == 2 * MaxEq * sizeof(double) && sizeof(EqMatrix[1]) == MaxEq * sizeof(double));
+    const double* const solution = reinterpret_cast<const double*>(&S(1, 1));
     for (int top = n - 1; top >= 1;) {
+        const double* const matrix = reinterpret_cast<const double*>(&A(top, 1));
         int bottom = top;
         while (bottom > 1 && (upper_count[bottom - 1] == 0 || upper[bottom - 1][0] + 1 > top)) --bottom;
         const int size = top - bottom + 1;
 
+        if (size == 1 && fma_in_use) {
+            double row_sums[2];
+            if (__builtin_expect(!SumsFma(matrix, solution, upper[top], upper_count[top], row_sums), 0)) {
+                plain_row(top);
+            } else {
+                const long double diagonal = A(top, top);
+                S(top, 1) = Div(S(top, 1) - static_cast<long double>(row_sums[0]), diagonal);
+                S(top, 2) = Div(S(top, 2) - static_cast<long double>(row_sums[1]), diagonal);
+            }
+            top -= 1;
+            continue;
+        }
         if (size == 1) {
             const unsigned char* cols = upper[top];
             const int nc = upper_count[top];
@@ -419,6 +698,23 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
             place[i] = k;
         }
         for (int k = 0; k < 2 * size + 4; ++k) sums[k] = 0;
+        if (fma_in_use) {
+            bool bad[MaxEq];
+            SumBatchFma(reinterpret_cast<const double*>(&A(1, 1)), solution, order, upper, upper_count, size,
+                        longest, sums, bad);
+            for (int i = top; i >= bottom; --i) {
+                const int k = place[i];
+                if (__builtin_expect(bad[k], 0)) {
+                    plain_row(i);
+                    continue;
+                }
+                const long double diagonal = A(i, i);
+                S(i, 1) = Div(S(i, 1) - static_cast<long double>(sums[2 * k]), diagonal);
+                S(i, 2) = Div(S(i, 2) - static_cast<long double>(sums[2 * k + 1]), diagonal);
+            }
+            top = bottom - 1;
+            continue;
+        }
 
         bool out_of_range = false;
         int active = size;
@@ -456,6 +752,11 @@ void FindPattern(int n, EqPattern& pattern) {
 }
 
 }  // namespace
+
+bool UseFusedMultiplyAdd(bool use) {
+    fma_in_use = use && fma_present;
+    return fma_in_use;
+}
 
 GaussResult GaussSolve(TrussData& t, bool skip_zero_rows) {
     const int n = t.EqCount;

@@ -45,4 +45,11 @@ struct EqPattern {
 // looking at every entry to find them.
 GaussResult GaussSolve(TrussData& t, const EqPattern& pattern);
 
+// Whether the zero-skipping elimination does its arithmetic in the FMA and
+// AVX2 units where the processor has them (it does unless told otherwise);
+// the x87 way gives the same bits and serves the processors without them.
+// For the tests that hold both ways to the plain loop on one machine.
+// Returns whether the units are in use now.
+bool UseFusedMultiplyAdd(bool use);
+
 }  // namespace gorva

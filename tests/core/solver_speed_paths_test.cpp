@@ -22,6 +22,7 @@
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "file_test_util.h"
+#include "fma_switch.h"
 #include "rtl/real48.h"
 
 namespace gorva {
@@ -110,7 +111,8 @@ struct Outcome {
     std::vector<std::array<std::uint8_t, 6>> matrix, solution;
 };
 
-enum class Way { kPlain, kFound, kFullPattern };
+// kFoundOnTheX87: kFound with the FMA and AVX2 units left unused.
+enum class Way { kPlain, kFound, kFullPattern, kFoundOnTheX87 };
 
 Outcome Solve(TrussData& t, const System& s, Way way) {
     const int n = static_cast<int>(s.rows.size());
@@ -125,8 +127,11 @@ Outcome Solve(TrussData& t, const System& s, Way way) {
         t.Solution[r][2] = s.rhs[r - 1][1];
     }
     Outcome o;
+    testing::FmaSwitch units(way != Way::kFoundOnTheX87);
     o.error = RunErrorText([&] {
-        o.result = way == Way::kPlain ? GaussSolve(t, false) : way == Way::kFound ? GaussSolve(t) : GaussSolve(t, full);
+        o.result = way == Way::kPlain     ? GaussSolve(t, false)
+                   : way == Way::kFullPattern ? GaussSolve(t, full)
+                                              : GaussSolve(t);
     });
     if (o.error == kNothingRaised) o.error.clear();  // the tables write "" for none
     for (int r = 1; r <= n; ++r) {
@@ -199,7 +204,7 @@ TEST(GaussSolveSpeedPaths, ValuesLeavingTheRangeMatchThePlainLoop) {
     for (const System& s : systems) {
         const Outcome plain = Solve(*t, s, Way::kPlain);
         EXPECT_EQ(plain.error, s.error) << s.what;
-        for (Way way : {Way::kFound, Way::kFullPattern}) {
+        for (Way way : {Way::kFound, Way::kFullPattern, Way::kFoundOnTheX87}) {
             const Outcome fast = Solve(*t, s, way);
             EXPECT_EQ(fast.error, plain.error) << s.what;
             EXPECT_EQ(fast.result.solved, plain.result.solved) << s.what;
@@ -283,14 +288,154 @@ TEST(GaussSolveSpeedPaths, WideRangeRandomSystemsMatchThePlainLoop) {
         const Outcome plain = Solve(*t, s, Way::kPlain);
         overflows += plain.error == "Floating point overflow";
         solved += plain.error.empty() && plain.result.solved;
-        const Outcome fast = Solve(*t, s, Way::kFound);
-        ASSERT_EQ(fast.error, plain.error) << "run " << run;
-        ASSERT_EQ(fast.result.stop_column, plain.result.stop_column) << "run " << run;
-        ASSERT_EQ(fast.matrix, plain.matrix) << "run " << run;
-        ASSERT_EQ(fast.solution, plain.solution) << "run " << run;
+        for (Way way : {Way::kFound, Way::kFoundOnTheX87}) {
+            const Outcome fast = Solve(*t, s, way);
+            ASSERT_EQ(fast.error, plain.error) << "run " << run;
+            ASSERT_EQ(fast.result.stop_column, plain.result.stop_column) << "run " << run;
+            ASSERT_EQ(fast.matrix, plain.matrix) << "run " << run;
+            ASSERT_EQ(fast.solution, plain.solution) << "run " << run;
+        }
     }
     EXPECT_GT(overflows, 20);
     EXPECT_GT(solved, 20);
+}
+
+// x - m*p where the FMA unit's rounding and the x87's part ways: each case
+// is put to the three places that form it (a row update four columns wide,
+// a right-hand side, and the running sums of two rows summed together) and
+// solved by the plain loop and by the fast way with and without the FMA
+// unit. The 40-bit value the x87 gives is worked out in each comment.
+TEST(GaussSolveSpeedPaths, RoundingCutsOfTheFmaWayMatchTheX87) {
+    // 40-bit M1, M2 with M1 * M2 = 2^79 - D, 2^16 <= D < 2^24: m1 * m2 =
+    // 1 - d, d = D * 2^-79, whose double rounds up to 1. The x87 rounds it
+    // to a multiple of 2^-64 (D / 2^15 to an integer, ties to even; an odd
+    // one is wanted, which a multiple of 2^-63 would miss), so that
+    // 1 - m1*m2 is that multiple exactly.
+    long double m1 = 0, m2 = 0, below_one = 0;
+    for (unsigned __int128 a = static_cast<unsigned __int128>(0xB504F334) << 8; m1 == 0; ++a) {
+        const unsigned __int128 top = static_cast<unsigned __int128>(1) << 79;
+        const unsigned __int128 b = top / a;
+        const auto d = static_cast<std::uint64_t>(top - a * b);
+        const std::uint64_t units = (d >> 15) + ((d & 0x7FFF) > 0x4000 || ((d & 0x7FFF) == 0x4000 && (d >> 15) % 2));
+        if (d >= (1u << 16) && d < (1u << 24) && units % 2 == 1) {
+            m1 = std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(a)), -40);
+            m2 = std::ldexp(static_cast<long double>(static_cast<std::uint64_t>(b)), -39);
+            below_one = std::ldexp(static_cast<long double>(units), -64);
+        }
+    }
+    const struct {
+        const char* what;
+        long double x, m, p;
+        long double expected;  // x - m*p as the x87 forms and rounds it
+    } cases[] = {
+        // 1.5 - 0.75, exact.
+        {"an ordinary difference", 1.5L, 0.25L, 3, 0.75L},
+        // x - m*p = 4 + 2^-38 + 2^-58: the 53-bit value is the halfway point
+        // 4 + 2^-38, which rounds to even (4); the x87 keeps 2^-58 and
+        // rounds up.
+        {"a 53-bit halfway point, above it exactly",
+         3 - P2(-20), (1 + P2(-20)) / 2, -(2 + P2(-37)), 4 + P2(-37)},
+        // m*p = 1 + 2^-38 + 2^-78, which the x87 rounds to 1 + 2^-38 = x.
+        {"cancellation down to the x87's product rounding", 1 + P2(-38), (1 + P2(-39)) / 2, 2 + P2(-38), 0},
+        // 1 + 2^-40, exact, halfway between 1 and 1 + 2^-39: to even.
+        {"an exact tie, to even below", 1, 0.5L, -P2(-39), 1},
+        // 1 + 2^-39 + 2^-40, exact: to even above.
+        {"an exact tie, to even above", 1 + P2(-39), 0.5L, -P2(-39), 1 + P2(-38)},
+        // m*p = 1 + 2^-29 + 2^-60: the x87 keeps the 2^-60 that the double
+        // product drops.
+        {"cancellation to the bits the double product drops", 1 + P2(-29), (1 + P2(-30)) / 2, 2 + P2(-29),
+         -P2(-60)},
+        // 1 - (1 - d): the x87's 1 - d, above.
+        {"a product just below a power of 2", 1, m1, m2, below_one},
+        // 1.5 * 2^-127 - 1.25 * 2^-127 = 2^-129 stores as 0.
+        {"a difference below the smallest Real48", 1.5L * P2(-127), 0.5L, 1.25L * P2(-126), 0},
+    };
+    ASSERT_LT(1 - m1 * m2, P2(-55));
+    auto t = std::make_unique<TrussData>();
+    for (const auto& c : cases) {
+        // Row 2 takes m times row 1 away from columns 2..5 and from the
+        // right-hand side; rows 3..6 keep the system regular unless row 2
+        // becomes 0.
+        const System update{c.what,
+                            {{4, c.p, c.p, c.p, c.p, 0},
+                             {4 * c.m, c.x, c.x, c.x, c.x, 0},
+                             {0, 0, 1, 0, 0, 0},
+                             {0, 0, 0, 1, 0, 0},
+                             {0, 0, 0, 0, 1, 0},
+                             {0, 0, 0, 0, 0, 1}},
+                            {{{c.p, c.p}}, {{c.x, c.x}}, {{0, 0}}, {{0, 0}}, {{0, 0}}, {{0, 0}}},
+                            ""};
+        // Rows 1 and 2 use only x3 = x and x4 = p, and are summed together:
+        // their sums are x and then x - m*p, so x1 = x2 = -(x - m*p).
+        const System sums{c.what,
+                          {{1, 0, 1, -c.m}, {0, 1, 1, -c.m}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+                          {{{0, 0}}, {{0, 0}}, {{c.x, c.x}}, {{c.p, c.p}}},
+                          ""};
+        // Row 1 alone (it uses x2).
+        const System sum{c.what,
+                         {{1, 1, -c.m}, {0, 1, 0}, {0, 0, 1}},
+                         {{{0, 0}}, {{c.x, c.x}}, {{c.p, c.p}}},
+                         ""};
+        const Real48 expected = c.expected;
+        const Real48 negated = -c.expected;
+        const Outcome plain_update = Solve(*t, update, Way::kPlain);
+        EXPECT_EQ(plain_update.matrix[6 + 1], expected.Bytes()) << c.what;
+        EXPECT_EQ(plain_update.matrix[6 + 4], expected.Bytes()) << c.what;
+        const Outcome plain_sums = Solve(*t, sums, Way::kPlain);
+        EXPECT_EQ(plain_sums.solution[0], negated.Bytes()) << c.what;
+        EXPECT_EQ(plain_sums.solution[3], negated.Bytes()) << c.what;
+        const Outcome plain_sum = Solve(*t, sum, Way::kPlain);
+        EXPECT_EQ(plain_sum.solution[1], negated.Bytes()) << c.what;
+        for (Way way : {Way::kFound, Way::kFoundOnTheX87}) {
+            for (const auto& [system, plain] : {std::pair{&update, &plain_update}, std::pair{&sums, &plain_sums},
+                                                std::pair{&sum, &plain_sum}}) {
+                const Outcome fast = Solve(*t, *system, way);
+                EXPECT_EQ(fast.error, plain->error) << c.what;
+                EXPECT_EQ(fast.result.stop_column, plain->result.stop_column) << c.what;
+                EXPECT_EQ(fast.matrix, plain->matrix) << c.what;
+                EXPECT_EQ(fast.solution, plain->solution) << c.what;
+            }
+        }
+    }
+}
+
+// Random systems of values with few significant bits, where differences
+// are often exact ties, cancel to the products' last bits or sit next to
+// halfway points, in every place: rows wide and narrow, right-hand sides,
+// rows summed alone and together.
+TEST(GaussSolveSpeedPaths, ShortValuesMatchThePlainLoop) {
+    std::mt19937_64 rng(31);
+    auto t = std::make_unique<TrussData>();
+    auto short_value = [&] {
+        // Up to 3 bits in two groups far apart: products and differences
+        // land on the roundings' cuts.
+        const int e = static_cast<int>(rng() % 6) - 3;
+        long double v = std::ldexp(1.0L + static_cast<long double>(rng() % 4) / 4, e);
+        if (rng() % 2) v += std::ldexp(1.0L, e - 38 - static_cast<int>(rng() % 4));
+        return rng() % 2 ? -v : v;
+    };
+    int solved = 0;
+    for (int run = 0; run < 1500; ++run) {
+        const int n = 2 + static_cast<int>(rng() % 14);
+        System s{"short", {}, {}, ""};
+        for (int r = 0; r < n; ++r) {
+            std::vector<long double> row(n, 0);
+            for (int c = 0; c < n; ++c)
+                if ((run % 3 != 0 || c >= r) && (c == r || rng() % 2 == 0)) row[c] = short_value();
+            s.rows.push_back(row);
+            s.rhs.push_back({{rng() % 4 ? short_value() : 0.0L, short_value()}});
+        }
+        const Outcome plain = Solve(*t, s, Way::kPlain);
+        solved += plain.error.empty() && plain.result.solved;
+        for (Way way : {Way::kFound, Way::kFoundOnTheX87}) {
+            const Outcome fast = Solve(*t, s, way);
+            ASSERT_EQ(fast.error, plain.error) << "run " << run;
+            ASSERT_EQ(fast.result.stop_column, plain.result.stop_column) << "run " << run;
+            ASSERT_EQ(fast.matrix, plain.matrix) << "run " << run;
+            ASSERT_EQ(fast.solution, plain.solution) << "run " << run;
+        }
+    }
+    EXPECT_GT(solved, 500);
 }
 
 // ------------------------------------------------------------ SolveTruss

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "file_test_util.h"
+#include "fma_switch.h"
 #include "random_truss.h"
 #include "test_models.h"
 #include "analysis/gauss.h"
@@ -496,16 +497,18 @@ TEST(SolveTrussProperty, EveryJointIsInEquilibrium) {
 }
 
 // Skipping zero multipliers and zero entries must change no bit, whatever
-// the truss (singular and failing ones included: same error, same leftovers).
+// the truss (singular and failing ones included: same error, same leftovers),
+// with the FMA unit and on the x87 alone.
 TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
     std::mt19937 rng(77);
     auto t = std::make_unique<TrussData>();
     static EqMatrixType skipped_matrix;
     static decltype(TrussData::Solution) skipped_solution;
     int failures = 0;
-    for (int run = 0; run < 300; ++run) {
+    for (int run = 0; run < 600; ++run) {
         RandomTruss(*t, rng, run % 3 != 0);
         t->Delta = 0;
+        testing::FmaSwitch units(run % 2 == 0);
         const std::string skipped_error = RunErrorText([&] { SolveTruss(*t, true); });
         skipped_matrix = EqMatrix;
         skipped_solution = t->Solution;
@@ -527,7 +530,7 @@ TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
 
 // The same on random sparse systems straight into GaussSolve, with entries
 // of very different sizes, so that multipliers underflow, rows cancel and
-// elimination stops at every kind of column.
+// elimination stops at every kind of column (half of them on the x87 alone).
 TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
     std::mt19937 rng(4242);
     auto t = std::make_unique<TrussData>();
@@ -535,7 +538,7 @@ TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
     static decltype(TrussData::Solution) rhs, skipped_solution;
     auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     int stopped = 0;
-    for (int run = 0; run < 400; ++run) {
+    for (int run = 0; run < 800; ++run) {
         const int n = std::uniform_int_distribution<int>(2, MaxEq)(rng);
         const double density = uni(0.05, 0.6);
         t->EqCount = n;
@@ -551,6 +554,7 @@ TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
         EqMatrix = input;
         t->Solution = rhs;
         GaussResult a;
+        testing::FmaSwitch units(run % 2 == 0);
         const std::string skipped_error = RunErrorText([&] { a = GaussSolve(*t, true); });
         skipped_matrix = EqMatrix;
         skipped_solution = t->Solution;
