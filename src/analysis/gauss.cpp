@@ -234,7 +234,7 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
 //    2^11 g, so P = hi + lo64 with lo64 = lo rounded to a multiple of g,
 //    ties to even (hi/g is even, so P's last bit is lo64's). Adding and
 //    taking away C = 1.5 * 2^(e-11), whose unit in the last place is g,
-//    rounds so ((lo + C) - C). e is hi's exponent unless hi was rounded up
+//    rounds so ((lo + C) - C; |lo| <= 2^(e-53) is far below C). e is hi's exponent unless hi was rounded up
 //    to a power of 2 from below: a hi that is a power of 2 with lo not 0 is
 //    left to the x87. (hi = 0 gives lo = 0 and lo64 = 0 whatever C is.)
 // 2. V = round53(t + lo64) with t = round53(s + hi); v = s + P exactly,
@@ -247,10 +247,12 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
 // 3. round40(V). The halfway points between 40-bit values in V's binade are
 //    the doubles whose low 13 bits are 1000000000000; the nearest one below
 //    the binade lies 2^11 ulp(V) below its bottom. When V's low 13 bits are
-//    not within 1 of that pattern, no halfway point lies within 2 ulp(V) of
-//    V, so D and V lie strictly on the same side of every one, and both
-//    round to the same 40-bit value: for V, adding 2^12 units and cutting
-//    the 13 bits. The other values (about 3 in 8192) go to the x87.
+//    not within -1 .. +2 of that pattern, no halfway point lies within
+//    2 ulp(V) of V, so D and V lie strictly on the same side of every one,
+//    and both round to the same 40-bit value: for V, adding 2^12 units and
+//    cutting the 13 bits. Of the others (about 4 in 8192), those where v is
+//    exact are rounded as the x87 rounds, ties to even; the rest go to the
+//    x87.
 //
 // Only processors with FMA and AVX2 take this way; the x87 loops, which
 // give the same bits, serve the others.
@@ -272,35 +274,32 @@ inline Real48 DifferenceInRange(double x, long double m, double p) {
 }
 
 // s + x*a as the x87 forms it, rounded to 40 bits (range not checked), and
-// the lanes where that is sure.
+// the lanes (all bits set) where that is not sure.
 struct Rounded40 {
-    __m256d value, sure;
+    __m256d value, unsure;
 };
 __attribute__((target("avx2,fma"), always_inline)) inline Rounded40 SumOfProduct40(__m256d s, __m256d x,
                                                                                     __m256d a) {
-    const __m256i fraction = _mm256_set1_epi64x(0x000F'FFFF'FFFF'FFFFLL);
     const __m256d hi = _mm256_mul_pd(x, a);
     const __m256d lo = _mm256_fmsub_pd(x, a, hi);
-    const __m256i hi_bits = _mm256_castpd_si256(hi);
-    const __m256d c = _mm256_castsi256_pd(_mm256_or_si256(
-        _mm256_sub_epi64(_mm256_and_si256(hi_bits, _mm256_set1_epi64x(0x7FF0'0000'0000'0000LL)),
-                         _mm256_set1_epi64x(11LL << 52)),
-        _mm256_set1_epi64x(1LL << 51)));
+    // 2^e (0 for hi = 0), then C.
+    const __m256d power = _mm256_and_pd(hi, _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FF0'0000'0000'0000LL)));
+    const __m256d c = _mm256_mul_pd(power, _mm256_set1_pd(0x1.8p-11));
     const __m256d lo64 = _mm256_sub_pd(_mm256_add_pd(lo, c), c);
     const __m256d v = _mm256_add_pd(_mm256_add_pd(s, hi), lo64);
     const __m256i bits = _mm256_castpd_si256(v);
-    const __m256i from_halfway =
-        _mm256_sub_epi64(_mm256_and_si256(bits, _mm256_set1_epi64x(0x1FFF)), _mm256_set1_epi64x(0xFFF));
-    const __m256i near_halfway = _mm256_andnot_si256(_mm256_cmpgt_epi64(from_halfway, _mm256_set1_epi64x(2)),
-                                                     _mm256_cmpgt_epi64(from_halfway, _mm256_set1_epi64x(-1)));
-    const __m256i rounded_up_to_power =
-        _mm256_andnot_si256(_mm256_castpd_si256(_mm256_cmp_pd(lo, _mm256_setzero_pd(), _CMP_EQ_OQ)),
-                            _mm256_cmpeq_epi64(_mm256_and_si256(hi_bits, fraction), _mm256_setzero_si256()));
+    // Low 13 bits 0FFF..1002: (bits + 1) & 1FFC is 1000.
+    const __m256i near_halfway =
+        _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(0x1FFC)),
+                           _mm256_set1_epi64x(0x1000));
+    const __m256d rounded_up_to_power =
+        _mm256_andnot_pd(_mm256_cmp_pd(lo, _mm256_setzero_pd(), _CMP_EQ_OQ),
+                         _mm256_cmp_pd(_mm256_and_pd(hi, _mm256_castsi256_pd(_mm256_set1_epi64x(0x800F'FFFF'FFFF'FFFFLL))),
+                                       _mm256_setzero_pd(), _CMP_EQ_OQ));
     Rounded40 r = {_mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x(0x1000)),
                                                         _mm256_set1_epi64x(~0x1FFFLL))),
-                   _mm256_castsi256_pd(
-                       _mm256_xor_si256(_mm256_or_si256(near_halfway, rounded_up_to_power), _mm256_set1_epi64x(-1)))};
-    if (__builtin_expect(_mm256_movemask_pd(r.sure) != 0xF, 0)) {
+                   _mm256_or_pd(_mm256_castsi256_pd(near_halfway), rounded_up_to_power)};
+    if (__builtin_expect(_mm256_movemask_pd(r.unsure) != 0, 0)) {
         // Near a halfway point, v is often exact: x*a = hi (lo = 0) and
         // s + hi without error (Knuth's two-sum). Then D = v = V, and V is
         // rounded to 40 bits as the x87 rounds, ties to even.
@@ -314,7 +313,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline Rounded40 SumOfProduct
             _mm256_and_si256(_mm256_add_epi64(_mm256_add_epi64(bits, _mm256_set1_epi64x(0xFFF)), even),
                              _mm256_set1_epi64x(~0x1FFFLL)));
         r.value = _mm256_blendv_pd(r.value, to_even, exact);
-        r.sure = _mm256_or_pd(r.sure, exact);
+        r.unsure = _mm256_andnot_pd(exact, r.unsure);
     }
     return r;
 }
@@ -332,7 +331,7 @@ __attribute__((target("avx2,fma"), always_inline)) inline void UpdateFour(double
     const __m256d tiny = _mm256_cmp_pd(_mm256_and_pd(r.value, magnitude), _mm256_set1_pd(0x1p-128), _CMP_LT_OQ);
     const __m256d result = _mm256_andnot_pd(tiny, r.value);
     const int wanted = all ? 0xF : _mm256_movemask_pd(_mm256_castsi256_pd(lanes));
-    const int unsure = ~_mm256_movemask_pd(r.sure) & wanted;
+    const int unsure = _mm256_movemask_pd(r.unsure) & wanted;
     if (all)
         _mm256_storeu_pd(x, result);
     else
@@ -377,9 +376,7 @@ __attribute__((target("avx2,fma"))) bool SumsFma(const double* row, const double
         const Rounded40 r =
             SumOfProduct40(s, _mm256_zextpd128_pd256(PairAt(solution, c)), _mm256_set1_pd(row[c]));
         s = r.value;
-        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_xor_si256(_mm256_castpd_si256(r.sure),
-                                                                    _mm256_set1_epi64x(-1)),
-                                                   OutsideReal48(s)));
+        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(s)));
     }
     _mm_storeu_pd(sums, _mm256_castpd256_pd128(s));
     return (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 3) == 0;
@@ -412,8 +409,7 @@ __attribute__((target("avx2,fma"))) void SumBatchFma(const double* matrix, const
             }
             const Rounded40 r = SumOfProduct40(_mm256_load_pd(sums + 2 * k), x, a);
             _mm256_store_pd(sums + 2 * k, r.value);
-            const __m256i lanes = _mm256_or_si256(
-                _mm256_xor_si256(_mm256_castpd_si256(r.sure), _mm256_set1_epi64x(-1)), OutsideReal48(r.value));
+            const __m256i lanes = _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(r.value));
             __m256i* const flags = reinterpret_cast<__m256i*>(bad_lanes + 2 * k);
             _mm256_store_si256(flags, _mm256_or_si256(_mm256_load_si256(flags), lanes));
         }
@@ -459,8 +455,7 @@ __attribute__((target("avx2,fma"))) int UpdateRowsFma(double* matrix, double* so
         }
         double* const rhs = solution + 2 * (rows[k] - 1);
         const Rounded40 r = SumOfProduct40(_mm256_zextpd128_pd256(PairAt(rhs, 0)), vm, pivot_rhs);
-        const __m256i bad = _mm256_or_si256(_mm256_xor_si256(_mm256_castpd_si256(r.sure), _mm256_set1_epi64x(-1)),
-                                            OutsideReal48(r.value));
+        const __m256i bad = _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(r.value));
         if (__builtin_expect((_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 3) != 0, 0)) return k;
         _mm_storel_pd(rhs, _mm256_castpd256_pd128(r.value));
         _mm_storeh_pd(rhs + 1, _mm256_castpd256_pd128(r.value));
