@@ -1,6 +1,7 @@
 // Speed of one Solve on the largest truss (16 panels, 68 unknowns) with the
-// full 20 loads: the way the program solves, and the plain dense loop it
-// matches bit for bit.
+// full 20 loads: the way the program solves (with the FMA and AVX2 units
+// where the processor has them), the same way on the x87 alone (as on a
+// processor without them), and the plain dense loop they match bit for bit.
 //
 // Cases (arguments):
 //   loads  0  all downward, as in the start-up truss;
@@ -13,6 +14,7 @@
 //             solves in a row have the same system.
 #include <benchmark/benchmark.h>
 
+#include "analysis/gauss.h"
 #include "analysis/solve.h"
 #include "largest_truss.h"
 #include "model/truss_data.h"
@@ -43,6 +45,13 @@ void Run(benchmark::State& state, bool plain) {
 
 void BM_SolveTruss(benchmark::State& state) { Run(state, false); }
 BENCHMARK(BM_SolveTruss)->ArgNames({"loads", "truss"})->ArgsProduct({{0, 1, 2}, {0, 1}});
+
+void BM_SolveTrussOnTheX87(benchmark::State& state) {
+    UseFusedMultiplyAdd(false);
+    Run(state, false);
+    UseFusedMultiplyAdd(true);
+}
+BENCHMARK(BM_SolveTrussOnTheX87)->ArgNames({"loads", "truss"})->Args({0, 0})->Args({1, 0})->Args({2, 0});
 
 void BM_SolveTrussPlainLoop(benchmark::State& state) { Run(state, true); }
 BENCHMARK(BM_SolveTrussPlainLoop)->ArgNames({"loads", "truss"})->Args({0, 0})->Args({2, 0});
