@@ -234,9 +234,10 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
 //    2^11 g, so P = hi + lo64 with lo64 = lo rounded to a multiple of g,
 //    ties to even (hi/g is even, so P's last bit is lo64's). Adding and
 //    taking away C = 1.5 * 2^(e-11), whose unit in the last place is g,
-//    rounds so ((lo + C) - C; |lo| <= 2^(e-53) is far below C). e is hi's exponent unless hi was rounded up
-//    to a power of 2 from below: a hi that is a power of 2 with lo not 0 is
-//    left to the x87. (hi = 0 gives lo = 0 and lo64 = 0 whatever C is.)
+//    rounds so ((lo + C) - C; |lo| <= 2^(e-53) is far below C). e is hi's
+//    exponent unless hi was rounded up to a power of 2 from below: a hi
+//    that is a power of 2 with lo not 0 is left to the x87. (hi = 0 gives
+//    lo = 0 and lo64 = 0 whatever C is.)
 // 2. V = round53(t + lo64) with t = round53(s + hi); v = s + P exactly,
 //    D = round64(v). If t is exact, V = round53(v). Otherwise (Sterbenz's
 //    lemma) s and hi do not cancel: |s + hi| >= max(|s|, |hi|)/2, so |lo64|
@@ -247,8 +248,8 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
 // 3. round40(V). The halfway points between 40-bit values in V's binade are
 //    the doubles whose low 13 bits are 1000000000000; the nearest one below
 //    the binade lies 2^11 ulp(V) below its bottom. When V's low 13 bits are
-//    not within -1 .. +2 of that pattern, no halfway point lies within
-//    2 ulp(V) of V, so D and V lie strictly on the same side of every one,
+//    not within -1 .. +2 of that pattern, no halfway point lies closer than
+//    2 ulp(V) to V, so D and V lie strictly on the same side of every one,
 //    and both round to the same 40-bit value: for V, adding 2^12 units and
 //    cutting the 13 bits. Of the others (about 4 in 8192), those where v is
 //    exact are rounded as the x87 rounds, ties to even; the rest go to the
