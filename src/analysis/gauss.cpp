@@ -16,17 +16,22 @@ namespace gorva {
 
 EqMatrixType EqMatrix;
 
+int PivotRow(int i, int n) {
+    auto& A = EqMatrix;
+    Real48 largest = std::fabs(static_cast<long double>(A[i][i]));
+    int pivot_row = 0;
+    for (int r = i + 1; r <= n; ++r) {
+        const long double mag = std::fabs(static_cast<long double>(A[r][i]));
+        if (mag > largest) {
+            largest = mag;
+            pivot_row = r;
+        }
+    }
+    return pivot_row;
+}
+
 namespace {
 
-constexpr long double kPivotThreshold = 1e-9L;
-
-// |pivot / first pivot| <= 1e-9. The ratio is a stored working value.
-// (Inline: a long double argument would otherwise go through memory in the
-// slow 80-bit form.)
-__attribute__((always_inline)) inline bool PivotTooSmall(long double pivot, long double first) {
-    const Real48 ratio = std::fabs(Div(pivot, first));
-    return kPivotThreshold - ratio >= 0;
-}
 
 // The elimination exactly as written: every row, every column, every index
 // checked. The reference that the fast path must match bit for bit.
@@ -35,17 +40,7 @@ GaussResult SolvePlain(TrussData& t, int n) {
     auto& S = t.Solution;
 
     for (int i = 1; i <= n - 1; ++i) {
-        // Pivot search: strictly larger magnitudes only, so ties keep the
-        // earlier row and row i stays when nothing below beats it.
-        Real48 largest = std::fabs(static_cast<long double>(A[i][i]));
-        int pivot_row = 0;
-        for (int r = i + 1; r <= n; ++r) {
-            const long double mag = std::fabs(static_cast<long double>(A[r][i]));
-            if (mag > largest) {
-                largest = mag;
-                pivot_row = r;
-            }
-        }
+        const int pivot_row = PivotRow(i, n);
         if (pivot_row != 0) {
             for (int c = i; c <= n; ++c) {
                 const Real48 tmp = A[i][c];

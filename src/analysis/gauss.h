@@ -2,6 +2,7 @@
 // two load cases at once, in place in static storage.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "model/truss_data.h"
@@ -15,6 +16,20 @@ using EqMatrixType = CheckedArray<CheckedArray<Real48, 1, MaxEq>, 1, MaxEq>;
 // [r][k]: coefficient of unknown k in equation r. Lives for the whole run;
 // GaussSolve leaves the triangular factor in it.
 extern EqMatrixType EqMatrix;
+
+// The elimination's singularity test: |pivot / first pivot| <= 1e-9, the
+// ratio a stored working value. (Inline: a long double argument would
+// otherwise go through memory in the slow 80-bit form.)
+constexpr long double kPivotThreshold = 1e-9L;
+__attribute__((always_inline)) inline bool PivotTooSmall(long double pivot, long double first) {
+    const Real48 ratio = std::fabs(Div(pivot, first));
+    return kPivotThreshold - ratio >= 0;
+}
+
+// The pivot search of step i: the row below i whose entry in column i is
+// strictly larger in magnitude than all above it and than row i's, so that
+// ties keep the earlier row; 0 when row i stays.
+int PivotRow(int i, int n);
 
 struct GaussResult {
     bool solved = true;

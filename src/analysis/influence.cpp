@@ -14,13 +14,6 @@ namespace {
 // The right-hand sides, one column per position of the load: [row][j].
 using UnitColumns = CheckedArray<CheckedArray<Real48, 1, kMaxChordNodes>, 1, MaxEq>;
 
-// The elimination's singularity test: the pivot is 1e-9 of the first one or
-// less. The ratio is a stored working value.
-bool PivotTooSmall(long double pivot, long double first) {
-    const Real48 ratio = std::fabs(Div(pivot, first));
-    return 1e-9L - ratio >= 0;
-}
-
 // GaussSolve's elimination of EqMatrix, step for step, for `m` right-hand
 // sides at once: the same pivots, the same exchanges, and for every column
 // the same stores in the same order, so that each column comes out as
@@ -39,16 +32,7 @@ bool EliminateMany(int n, UnitColumns& R, int m) {
     int count[MaxEq + 1] = {};
 
     for (int i = 1; i <= n - 1; ++i) {
-        // Strictly larger magnitudes only: ties keep the earlier row.
-        Real48 largest = std::fabs(static_cast<long double>(A[i][i]));
-        int pivot_row = 0;
-        for (int r = i + 1; r <= n; ++r) {
-            const long double mag = std::fabs(static_cast<long double>(A[r][i]));
-            if (mag > largest) {
-                largest = mag;
-                pivot_row = r;
-            }
-        }
+        const int pivot_row = PivotRow(i, n);
         if (pivot_row != 0) {
             for (int c = i; c <= n; ++c) std::swap(A[i][c], A[pivot_row][c]);
             for (int j = 1; j <= m; ++j) std::swap(R[i][j], R[pivot_row][j]);
