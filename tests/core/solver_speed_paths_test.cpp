@@ -141,6 +141,19 @@ Outcome Solve(TrussData& t, const System& s, Way way) {
     return o;
 }
 
+// Whether a fast way left what the plain loop left: the same error, the same
+// stop, and every byte of both tables.
+::testing::AssertionResult SameAsPlain(const Outcome& fast, const Outcome& plain) {
+    if (fast.error != plain.error)
+        return ::testing::AssertionFailure() << "raised \"" << fast.error << "\", the plain loop \"" << plain.error << '"';
+    if (fast.result.solved != plain.result.solved || fast.result.stop_column != plain.result.stop_column)
+        return ::testing::AssertionFailure() << "stopped at column " << fast.result.stop_column << ", the plain loop at "
+                                             << plain.result.stop_column;
+    if (fast.matrix != plain.matrix) return ::testing::AssertionFailure() << "the matrix differs";
+    if (fast.solution != plain.solution) return ::testing::AssertionFailure() << "the solution differs";
+    return ::testing::AssertionSuccess();
+}
+
 // Systems whose values leave the Real48 range in each phase of the
 // elimination. The outcome is worked out by hand in each comment; the fast
 // way must also leave every table exactly as the plain loop does.
@@ -204,14 +217,8 @@ TEST(GaussSolveSpeedPaths, ValuesLeavingTheRangeMatchThePlainLoop) {
     for (const System& s : systems) {
         const Outcome plain = Solve(*t, s, Way::kPlain);
         EXPECT_EQ(plain.error, s.error) << s.what;
-        for (Way way : {Way::kFound, Way::kFullPattern, Way::kFoundOnTheX87}) {
-            const Outcome fast = Solve(*t, s, way);
-            EXPECT_EQ(fast.error, plain.error) << s.what;
-            EXPECT_EQ(fast.result.solved, plain.result.solved) << s.what;
-            EXPECT_EQ(fast.result.stop_column, plain.result.stop_column) << s.what;
-            EXPECT_EQ(fast.matrix, plain.matrix) << s.what;
-            EXPECT_EQ(fast.solution, plain.solution) << s.what;
-        }
+        for (Way way : {Way::kFound, Way::kFullPattern, Way::kFoundOnTheX87})
+            EXPECT_TRUE(SameAsPlain(Solve(*t, s, way), plain)) << s.what;
     }
 }
 
@@ -288,13 +295,8 @@ TEST(GaussSolveSpeedPaths, WideRangeRandomSystemsMatchThePlainLoop) {
         const Outcome plain = Solve(*t, s, Way::kPlain);
         overflows += plain.error == "Floating point overflow";
         solved += plain.error.empty() && plain.result.solved;
-        for (Way way : {Way::kFound, Way::kFoundOnTheX87}) {
-            const Outcome fast = Solve(*t, s, way);
-            ASSERT_EQ(fast.error, plain.error) << "run " << run;
-            ASSERT_EQ(fast.result.stop_column, plain.result.stop_column) << "run " << run;
-            ASSERT_EQ(fast.matrix, plain.matrix) << "run " << run;
-            ASSERT_EQ(fast.solution, plain.solution) << "run " << run;
-        }
+        for (Way way : {Way::kFound, Way::kFoundOnTheX87})
+            ASSERT_TRUE(SameAsPlain(Solve(*t, s, way), plain)) << "run " << run;
     }
     EXPECT_GT(overflows, 20);
     EXPECT_GT(solved, 20);
@@ -389,11 +391,7 @@ TEST(GaussSolveSpeedPaths, RoundingCutsOfTheFmaWayMatchTheX87) {
         for (Way way : {Way::kFound, Way::kFoundOnTheX87}) {
             for (const auto& [system, plain] : {std::pair{&update, &plain_update}, std::pair{&sums, &plain_sums},
                                                 std::pair{&sum, &plain_sum}}) {
-                const Outcome fast = Solve(*t, *system, way);
-                EXPECT_EQ(fast.error, plain->error) << c.what;
-                EXPECT_EQ(fast.result.stop_column, plain->result.stop_column) << c.what;
-                EXPECT_EQ(fast.matrix, plain->matrix) << c.what;
-                EXPECT_EQ(fast.solution, plain->solution) << c.what;
+                EXPECT_TRUE(SameAsPlain(Solve(*t, *system, way), *plain)) << c.what;
             }
         }
     }
@@ -427,13 +425,8 @@ TEST(GaussSolveSpeedPaths, ShortValuesMatchThePlainLoop) {
         }
         const Outcome plain = Solve(*t, s, Way::kPlain);
         solved += plain.error.empty() && plain.result.solved;
-        for (Way way : {Way::kFound, Way::kFoundOnTheX87}) {
-            const Outcome fast = Solve(*t, s, way);
-            ASSERT_EQ(fast.error, plain.error) << "run " << run;
-            ASSERT_EQ(fast.result.stop_column, plain.result.stop_column) << "run " << run;
-            ASSERT_EQ(fast.matrix, plain.matrix) << "run " << run;
-            ASSERT_EQ(fast.solution, plain.solution) << "run " << run;
-        }
+        for (Way way : {Way::kFound, Way::kFoundOnTheX87})
+            ASSERT_TRUE(SameAsPlain(Solve(*t, s, way), plain)) << "run " << run;
     }
     EXPECT_GT(solved, 500);
 }
