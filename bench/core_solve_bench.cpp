@@ -11,7 +11,11 @@
 //             angles are set inside the timed loop);
 //   truss  0  the same truss in every solve;
 //          1  the diagonals mirrored in every other solve, so that no two
-//             solves in a row have the same system.
+//             solves in a row have the same system;
+//          2  the diagonals of eight trusses in turn, more than the
+//             elimination keeps plans for: no solve finds the plan of its
+//             system, each makes one (the cost of a truss new to the
+//             program).
 #include <benchmark/benchmark.h>
 
 #include "analysis/gauss.h"
@@ -24,7 +28,7 @@ namespace {
 
 void Run(benchmark::State& state, bool plain) {
     const int loads = static_cast<int>(state.range(0));
-    const bool changing_truss = state.range(1) != 0;
+    const int truss = static_cast<int>(state.range(1));
     auto t = LargestTruss(loads != 0);
     long solve = 0;
     for (auto _ : state) {
@@ -34,8 +38,11 @@ void Run(benchmark::State& state, bool plain) {
             const long double step = static_cast<long double>(solve % (1 << 20)) / (1 << 20);
             for (int k = 1; k <= t->Np; ++k) t->LoadAngle[k] = -90 + 7 * k + step;
         }
-        if (changing_truss) {
+        if (truss == 1) {
             for (int i = 1; i <= t->N; ++i) t->Diag[i] = t->Diag[i] == kSlash ? kBackslash : kSlash;
+        } else if (truss == 2) {
+            // Panels 1..3 take the bits of solve % 8: eight systems.
+            for (int i = 1; i <= 3; ++i) t->Diag[i] = (solve >> (i - 1)) & 1 ? kBackslash : kSlash;
         }
         SolveTruss(*t, /*skip_zero_rows=*/!plain);
         benchmark::DoNotOptimize(t->Delta);
@@ -44,7 +51,7 @@ void Run(benchmark::State& state, bool plain) {
 }
 
 void BM_SolveTruss(benchmark::State& state) { Run(state, false); }
-BENCHMARK(BM_SolveTruss)->ArgNames({"loads", "truss"})->ArgsProduct({{0, 1, 2}, {0, 1}});
+BENCHMARK(BM_SolveTruss)->ArgNames({"loads", "truss"})->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
 
 void BM_SolveTrussOnTheX87(benchmark::State& state) {
     UseFusedMultiplyAdd(false);

@@ -317,16 +317,18 @@ __attribute__((target("avx2,fma"), always_inline)) inline Rounded40 SumOfProduct
 // x[q] - m*p[q] for q = 0..3 (m: the negated multiplier, m87 the
 // multiplier), stored as the plain loop stores them, none of them beyond
 // the largest Real48 (the caller's bound); unless `all`, only the lanes set
-// in `lanes`. Lanes that are not sure are done again on the x87.
+// in `lanes`. The lanes clear in `keep` (keep_bits their mask) store 0
+// instead. Lanes that are not sure are done again on the x87.
 __attribute__((target("avx2,fma"), always_inline)) inline void UpdateFour(double* x, const double* p, __m256d m,
-                                                                          long double m87, __m256i lanes, bool all) {
+                                                                          long double m87, __m256i lanes, bool all,
+                                                                          __m256d keep, int keep_bits) {
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFF'FFFF'FFFF'FFFFLL));
     const __m256d old = all ? _mm256_loadu_pd(x) : _mm256_maskload_pd(x, lanes);
     const __m256d pivot = all ? _mm256_loadu_pd(p) : _mm256_maskload_pd(p, lanes);
     const Rounded40 r = SumOfProduct40(old, m, pivot);
     const __m256d tiny = _mm256_cmp_pd(_mm256_and_pd(r.value, magnitude), _mm256_set1_pd(0x1p-128), _CMP_LT_OQ);
-    const __m256d result = _mm256_andnot_pd(tiny, r.value);
-    const int wanted = all ? 0xF : _mm256_movemask_pd(_mm256_castsi256_pd(lanes));
+    const __m256d result = _mm256_and_pd(keep, _mm256_andnot_pd(tiny, r.value));
+    const int wanted = (all ? 0xF : _mm256_movemask_pd(_mm256_castsi256_pd(lanes))) & keep_bits;
     const int unsure = _mm256_movemask_pd(r.unsure) & wanted;
     if (all)
         _mm256_storeu_pd(x, result);
@@ -423,32 +425,46 @@ __attribute__((target("avx2,fma"))) void SumBatchFma(const double* matrix, const
 //
 // The pivot row's entries right of the diagonal are 0 outside columns
 // first+1 .. first+span (first counted from 0), and x - m*0 gives x back,
-// which is stored again as in the plain loop; so the columns are widened
-// to whole groups of four within i+1 .. n, where that is room enough.
+// which is stored again as in the plain loop. Left of column i both rows
+// hold 0, and 0 - m*0 is 0. So the columns are widened to the groups of
+// four columns 1-4, 5-8, ... that hold them, within 1 .. n, the group that
+// holds column i storing 0 there. Every step reading and writing a row in
+// the same groups lets the processor hand a stored group straight to the
+// next step's load of it, which it cannot do for a load that straddles two
+// stores.
 __attribute__((target("avx2,fma"))) int UpdateRowsFma(double* matrix, double* solution, int i, int n,
-                                                      const int* rows, const double* mult, int from, int nr,
-                                                      int first, int span) {
+                                                      const unsigned char* rows, const double* mult, int from,
+                                                      int nr, int first, int span) {
     static_assert(sizeof(Real48) == sizeof(double));
     const double* const pivot = matrix + (i - 1) * MaxEq;
     const __m256d pivot_rhs = _mm256_zextpd128_pd256(PairAt(solution, i - 1));
-    const int count = (span + 3) & ~3;
-    const int start = std::min(first, n - count);
-    const bool whole = start >= i;
-    const __m256i lanes =
-        _mm256_cmpgt_epi64(_mm256_set1_epi64x(span & 3), _mm256_setr_epi64x(0, 1, 2, 3));
+    const __m256i lane_index = _mm256_setr_epi64x(0, 1, 2, 3);
+    const int start = span != 0 ? first & ~3 : 0;
+    const int end = span != 0 ? (first + span + 3) & ~3 : 0;
+    // The last group may reach past column n: its lanes inside the system.
+    const bool whole_last = end <= n;
+    const __m256i last_lanes = _mm256_cmpgt_epi64(_mm256_set1_epi64x(n - (end - 4)), lane_index);
+    // The group that holds column i (offset i - 1), if it is updated.
+    const bool covers_diagonal = start <= i - 1 && span != 0;
+    const __m256d keep_first = _mm256_castsi256_pd(
+        _mm256_xor_si256(_mm256_cmpeq_epi64(_mm256_set1_epi64x(i - 1 - start), lane_index),
+                         _mm256_set1_epi64x(-1)));
+    const int keep_first_bits = covers_diagonal ? 0xF & ~(1 << (i - 1 - start)) : 0xF;
+    const __m256d keep_all = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
     for (int k = from; k < nr; ++k) {
         double* const row = matrix + (rows[k] - 1) * MaxEq;
-        row[i - 1] = 0;
         const double m = mult[k];
+        if (m == 0 || !covers_diagonal) row[i - 1] = 0;
         if (m == 0) continue;
         const __m256d vm = _mm256_set1_pd(-m);
-        if (whole) {
-            for (int q = start; q < start + count; q += 4) UpdateFour(row + q, pivot + q, vm, m, lanes, true);
-        } else {
-            int q = first;
-            for (; q + 4 <= first + span; q += 4) UpdateFour(row + q, pivot + q, vm, m, lanes, true);
-            if (q < first + span) UpdateFour(row + q, pivot + q, vm, m, lanes, false);
+        int q = start;
+        if (covers_diagonal) {
+            const bool all = q + 4 < end || whole_last;
+            UpdateFour(row + q, pivot + q, vm, m, last_lanes, all, keep_first, keep_first_bits);
+            q += 4;
         }
+        for (; q + 4 < end; q += 4) UpdateFour(row + q, pivot + q, vm, m, last_lanes, true, keep_all, 0xF);
+        if (q < end) UpdateFour(row + q, pivot + q, vm, m, last_lanes, whole_last, keep_all, 0xF);
         double* const rhs = solution + 2 * (rows[k] - 1);
         const Rounded40 r = SumOfProduct40(_mm256_zextpd128_pd256(PairAt(rhs, 0)), vm, pivot_rhs);
         const __m256i bad = _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(r.value));
@@ -477,50 +493,274 @@ inline bool PivotTooSmallFast(const Real48& pivot, const Real48& first) {
     return ratio <= kPivotThresholdDown;
 }
 
-GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
+// ------------------------------------------------- one step, and the whole run
+//
+// The dynamic elimination below finds each step's rows and columns in bit
+// sets as it goes; a replay of a plan takes them from a list made by an
+// earlier solve. Both do each step's arithmetic here.
+
+using RowList = unsigned char;  // row numbers 1..MaxEq
+
+// Step i with its pivot in place: the multipliers of rows[0 .. nr-1] into
+// mult, then each row updated by the pivot row, whose entries right of the
+// diagonal are 0 outside the columns cols[0 .. nc-1] (counted from 0; any
+// superset of its non-zero columns will do), and the right-hand sides.
+// `rows_in_range`: no new entry can reach the largest Real48.
+inline void EliminateRows(TrussData& t, int i, int n, const RowList* rows, int nr, const unsigned char* cols,
+                          int nc, bool rows_in_range, double* mult) {
     auto A = [](int r, int c) -> Real48& { return EqMatrix.Unchecked(r).Unchecked(c); };
     auto S = [&t](int r, int j) -> Real48& { return t.Solution.Unchecked(r).Unchecked(j); };
 
-    IndexSet row_set[MaxEq + 1];           // columns that may be non-zero in the row
-    IndexSet by_lead[IndexSet::kNone + 1];  // rows by their lead
-    const IndexSet columns = IndexSet::From(1) & ~IndexSet::From(n + 1);
-    // bound: above the magnitude of every entry of the matrix.
-    double bound = 0;
-    for (int r = 1; r <= n; ++r) {
-        row_set[r] = IndexSet{{pattern.cols[r][0], pattern.cols[r][1]}} & columns;
-        by_lead[row_set[r].First()].Add(r);
-        ForEach(row_set[r], [&](int c) { bound = std::max(bound, std::fabs(A(r, c).ToDouble())); });
+    // Doubles (they hold the stored values exactly): long doubles would
+    // be saved and restored in the slow 80-bit form around each call.
+    const double pivot = A(i, i).ToDouble();
+    const double s1 = S(i, 1).ToDouble(), s2 = S(i, 2).ToDouble();
+    const Real48* const pivot_values = &A(i, 1);
+
+    // The multipliers; nothing is stored yet. |a| <= |pivot|: the
+    // quotient is at most 1 and cannot raise. A row that holds 0 in the
+    // pivot column has nothing to do (the plain loop stores 0 over 0).
+    for (int k = 0; k < nr; ++k) {
+        const double a = A(rows[k], i).ToDouble();
+        const double m = a == 0 ? 0 : store_rounding::Quotient40(a, pivot);
+        mult[k] = store_rounding::StoreWouldChange(m) ? 0 : m;  // below the smallest Real48
     }
 
-    // upper[i][0 .. upper_count[i]-1]: the columns right of the diagonal
-    // where row i of the triangular factor is not 0, in increasing order,
-    // counted from 0 (the offsets into the row).
-    // A pivot row never changes after its step, so the list made for the
-    // elimination also serves the back substitution.
+    if (rows_in_range && fma_in_use) {
+        const int first = nc != 0 ? cols[0] : 0, span = nc != 0 ? cols[nc - 1] - cols[0] + 1 : 0;
+        double* const matrix = reinterpret_cast<double*>(&A(1, 1));
+        double* const solution = reinterpret_cast<double*>(&S(1, 1));
+        for (int k = UpdateRowsFma(matrix, solution, i, n, rows, mult, 0, nr, first, span); k < nr;
+             k = UpdateRowsFma(matrix, solution, i, n, rows, mult, k + 1, nr, first, span)) {
+            const long double m = mult[k];
+            if (s1 != 0) S(rows[k], 1) = S(rows[k], 1) - m * s1;
+            if (s2 != 0) S(rows[k], 2) = S(rows[k], 2) - m * s2;
+        }
+        return;
+    }
+    for (int k = 0; k < nr; ++k) {
+        const int r = rows[k];
+        const double m = mult[k];
+        A(r, i) = Real48();
+        if (m == 0) continue;
+        if (rows_in_range)
+            UpdateRowInRange(&A(r, 1), pivot_values, cols, nc, m);
+        else
+            UpdateRow(&A(r, 1), pivot_values, cols, nc, m);
+        if (s1 != 0) S(r, 1) = S(r, 1) - static_cast<long double>(m) * s1;
+        if (s2 != 0) S(r, 2) = S(r, 2) - static_cast<long double>(m) * s2;
+    }
+}
+
+// Above the magnitude of every entry of a system whose non-zeros lie in
+// the pattern.
+double EntryBound(int n, const EqPattern& pattern) {
+    if (pattern.largest >= 0) return pattern.largest;
+    const IndexSet columns = IndexSet::From(1) & ~IndexSet::From(n + 1);
+    double bound = 0;
+    for (int r = 1; r <= n; ++r) {
+        const IndexSet row = IndexSet{{pattern.cols[r][0], pattern.cols[r][1]}} & columns;
+        ForEach(row, [&](int c) { bound = std::max(bound, std::fabs(EqMatrix.Unchecked(r).Unchecked(c).ToDouble())); });
+    }
+    return bound;
+}
+
+// The next bound, after a step: |x - m*p| <= |x| + |p| for |m| <= 1, and
+// the three roundings add less than 2^-38 of it; exchanges and zeros
+// change no bound. While it is under 2^126, no difference can reach the
+// largest Real48 and only the smallest needs a look.
+constexpr double kBoundGrowth = 2.001;
+constexpr double kRowsInRange = 0x1p125;
+
+// upper[i][0 .. upper_count[i]-1]: columns right of the diagonal, counted
+// from 0 and in increasing order, outside which row i of the triangular
+// factor is 0. A pivot row never changes after its step, so the list made
+// for the elimination also serves the back substitution.
+//
+// The back substitution goes in batches (see Substitute): batch_top[b],
+// batch_bottom[b] for b = 0 .. batches-1, from row n-1 up. The rows of the
+// batch topped by row `top` by decreasing length, so that the rows still
+// summing at a step are the first ones: order[n-1-top ..], each row's
+// place there (counted from the batch's first) in place[row]; longest: the
+// length of the batch's first.
+struct UpperLists {
     unsigned char upper[MaxEq + 1][MaxEq];
     int upper_count[MaxEq + 1];
+    int batches;
+    unsigned char batch_top[MaxEq], batch_bottom[MaxEq], batch_longest[MaxEq];
+    int order[MaxEq];
+    unsigned char place[MaxEq + 1];
+};
 
-    for (int i = 1; i <= n - 1; ++i) {
+// The batches of the lists: rows next to each other none of which uses the
+// unknown of another (each row's first column right of its diagonal lies
+// beyond the batch).
+void MakeBatches(UpperLists& lists, int n) {
+    const auto& upper = lists.upper;
+    const int* const upper_count = lists.upper_count;
+    lists.batches = 0;
+    for (int top = n - 1; top >= 1;) {
+        int bottom = top;
+        while (bottom > 1 && (upper_count[bottom - 1] == 0 || upper[bottom - 1][0] + 1 > top)) --bottom;
+        // Counting sort by decreasing length.
+        int by_length[MaxEq + 1] = {};
+        int longest = 0;
+        for (int i = bottom; i <= top; ++i) {
+            ++by_length[upper_count[i]];
+            if (upper_count[i] > longest) longest = upper_count[i];
+        }
+        for (int len = longest, start = 0; len >= 0; --len) {
+            const int count = by_length[len];
+            by_length[len] = start;
+            start += count;
+        }
+        int* const order = lists.order + (n - 1 - top);
+        for (int i = top; i >= bottom; --i) {
+            const int k = by_length[upper_count[i]]++;
+            order[k] = i;
+            lists.place[i] = static_cast<unsigned char>(k);
+        }
+        const int b = lists.batches++;
+        lists.batch_top[b] = static_cast<unsigned char>(top);
+        lists.batch_bottom[b] = static_cast<unsigned char>(bottom);
+        lists.batch_longest[b] = static_cast<unsigned char>(longest);
+        top = bottom - 1;
+    }
+}
+
+// The state of the dynamic elimination between steps.
+struct SparseState {
+    IndexSet row_set[MaxEq + 1];           // columns that may be non-zero in the row
+    IndexSet by_lead[IndexSet::kNone + 1];  // rows by their lead
+    double bound = 0;                       // above the magnitude of every entry
+};
+
+void StateFromPattern(SparseState& s, int n, const EqPattern& pattern) {
+    const IndexSet columns = IndexSet::From(1) & ~IndexSet::From(n + 1);
+    for (int r = 1; r <= n; ++r) {
+        s.row_set[r] = IndexSet{{pattern.cols[r][0], pattern.cols[r][1]}} & columns;
+        s.by_lead[s.row_set[r].First()].Add(r);
+    }
+    s.bound = EntryBound(n, pattern);
+}
+
+// The state before step i, read from the tables themselves: rows i..n hold
+// 0 left of column i.
+void StateFromTables(SparseState& s, int n, int i) {
+    s.bound = 0;
+    for (int r = i; r <= n; ++r) {
+        for (int c = i; c <= n; ++c) {
+            const double v = std::fabs(EqMatrix.Unchecked(r).Unchecked(c).ToDouble());
+            if (v != 0) s.row_set[r].Add(c);
+            s.bound = std::max(s.bound, v);
+        }
+        if (r > i) s.by_lead[s.row_set[r].First()].Add(r);
+    }
+}
+
+// ------------------------------------------------------------------- plans
+//
+// Which rows take part in each step and which columns each pivot row may
+// fill depend on the values only through the choice of pivots: given where
+// the system's non-zeros are and which row each step exchanges, a superset
+// of them follows from the positions alone (a row of a step takes on every
+// column its pivot row may hold, whatever its multiplier). A plan keeps
+// these lists, made once, and a later solve of a system with the same
+// non-zeros follows it instead of keeping bit sets, so long as each step's
+// pivot search, over the plan's rows, picks the row the plan names. The
+// search looks at every row that may hold a non-zero in the column (the
+// lists are a superset), so it picks what the plain loop picks; entries
+// that are 0 for these values cost only a look, as in the dynamic way. At
+// the first step whose pivot differs, the elimination goes on the dynamic
+// way from the tables as they stand, which are what the plain loop holds
+// at that point, and the plan is dropped: the next solve of such a system
+// makes a new one. A plan is made by the dynamic way itself, run on sets
+// that only the positions decide. It is a matter of speed only: every
+// solve computes every value afresh.
+struct EliminationPlan {
+    int n = 0;  // 0: not in use
+    std::uint64_t key[MaxEq + 1][2];
+    unsigned char pivot[MaxEq + 1];        // step i: the row exchanged with row i, 0 for none
+    unsigned char swap_last[MaxEq + 1];    // step i: the last column the exchange covers
+    unsigned short row_begin[MaxEq + 1];   // step i's rows: rows[row_begin[i] .. row_begin[i + 1] - 1]
+    RowList rows[MaxEq * MaxEq];
+    UpperLists lists;
+};
+
+// The plans of the last few systems (a window that redraws one truss, a
+// batch of files of one shape, a user who flips between two): not allocated,
+// one set per thread.
+constexpr int kPlans = 4;
+struct PlanCache {
+    EliminationPlan plan[kPlans];
+    int next = 0;  // the one to replace next
+};
+PlanCache& Plans() {
+    thread_local PlanCache cache;
+    return cache;
+}
+thread_local PlanCounts plan_counts;
+
+// The slot for a new plan of a system with these non-zeros, marked unused
+// until the plan is whole.
+EliminationPlan& NewPlan(int n, const EqPattern& pattern) {
+    PlanCache& cache = Plans();
+    EliminationPlan& plan = cache.plan[cache.next];
+    cache.next = (cache.next + 1) % kPlans;
+    plan.n = 0;
+    std::memcpy(plan.key[1], pattern.cols[1], n * sizeof pattern.cols[1]);
+    return plan;
+}
+
+bool SameKey(const EliminationPlan& plan, int n, const EqPattern& pattern) {
+    return plan.n == n && std::memcmp(plan.key[1], pattern.cols[1], n * sizeof pattern.cols[1]) == 0;
+}
+
+EliminationPlan* FindPlan(int n, const EqPattern& pattern) {
+    for (EliminationPlan& plan : Plans().plan)
+        if (SameKey(plan, n, pattern)) return &plan;
+    return nullptr;
+}
+
+// Steps start .. n-1 with the rows and columns found as they go. With
+// `record`, a run from step 1 on the pattern's sets, every row of a step
+// takes on its pivot row's set whatever its multiplier, and every column
+// in a pivot row's set is listed, so that only the positions and the
+// pivots decide them; each step's lists go into the plan, whose own lists
+// are `lists`.
+GaussResult EliminateDynamic(TrussData& t, int n, int start, SparseState& s, UpperLists& lists,
+                             EliminationPlan* record) {
+    auto A = [](int r, int c) -> Real48& { return EqMatrix.Unchecked(r).Unchecked(c); };
+    auto S = [&t](int r, int j) -> Real48& { return t.Solution.Unchecked(r).Unchecked(j); };
+    IndexSet* const row_set = s.row_set;
+
+    for (int i = start; i <= n - 1; ++i) {
         const IndexSet below = IndexSet::From(i + 1);
         // The rows of this step, with the pivot search on the way.
-        int rows[MaxEq];
+        RowList rows[MaxEq];
         int nr = 0;
         std::uint64_t largest = MagnitudeBits(A(i, i));
         int pivot_row = 0;
-        ForEach(by_lead[i] & below, [&](int r) {
-            rows[nr++] = r;
+        ForEach(s.by_lead[i] & below, [&](int r) {
+            rows[nr++] = static_cast<RowList>(r);
             const std::uint64_t mag = MagnitudeBits(A(r, i));
             if (mag > largest) {
                 largest = mag;
                 pivot_row = r;
             }
         });
+        if (record != nullptr) {
+            record->row_begin[i + 1] = static_cast<unsigned short>(record->row_begin[i] + nr);
+            std::memcpy(record->rows + record->row_begin[i], rows, nr);
+            record->pivot[i] = static_cast<unsigned char>(pivot_row);
+        }
         if (pivot_row != 0) {
             const int p = pivot_row;
             // Where both rows hold 0 the exchange changes nothing: from
             // column i to the last one either row may hold.
             const IndexSet either = (row_set[i] | row_set[p]) & IndexSet::From(i);
             const int last = either.Last();
+            if (record != nullptr) record->swap_last[i] = static_cast<unsigned char>(last);
             SwapRange(&A(i, i), &A(p, i), last - i + 1);
             for (int j = 1; j <= 2; ++j) std::swap(S(i, j), S(p, j));
             std::swap(row_set[i], row_set[p]);
@@ -529,72 +769,72 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
         }
         if (PivotTooSmallFast(A(i, i), A(1, 1))) return {false, i};
 
-        // The pivot row's non-zero columns, exactly; its set stays as it is,
-        // for the rows it fills.
-        unsigned char* cols = upper[i];
+        // The pivot row's non-zero columns, exactly unless recording; its
+        // set stays as it is, for the rows it fills.
+        unsigned char* cols = lists.upper[i];
         int nc = 0;
         const IndexSet pivot_set = row_set[i] & below;
         ForEach(pivot_set, [&](int c) {
             cols[nc] = static_cast<unsigned char>(c - 1);
-            nc += MagnitudeBits(A(i, c)) != 0;
+            nc += record != nullptr || MagnitudeBits(A(i, c)) != 0;
         });
-        upper_count[i] = nc;
+        lists.upper_count[i] = nc;
 
-        // Doubles (they hold the stored values exactly): long doubles would
-        // be saved and restored in the slow 80-bit form around each call.
-        const double pivot = A(i, i).ToDouble();
-        const double s1 = S(i, 1).ToDouble(), s2 = S(i, 2).ToDouble();
-        const Real48* const pivot_values = &A(i, 1);
-
-        // The multipliers; nothing is stored yet. |a| <= |pivot|: the
-        // quotient is at most 1 and cannot raise. A row that holds 0 in the
-        // pivot column has nothing to do (the plain loop stores 0 over 0).
-        double mult[MaxEq];  // stored values: a double holds them exactly
-        for (int k = 0; k < nr; ++k) {
-            const double a = A(rows[k], i).ToDouble();
-            const double m = a == 0 ? 0 : store_rounding::Quotient40(a, static_cast<double>(pivot));
-            mult[k] = store_rounding::StoreWouldChange(m) ? 0 : m;  // below the smallest Real48
-        }
-
-        // Every entry is below bound, so with |m| <= 1 every new one is below
-        // 2.001 * bound (below): while that is under 2^126, no difference can
-        // reach the largest Real48 and only the smallest needs a look.
-        const bool rows_in_range = bound < 0x1p125;
-        const int first = nc != 0 ? cols[0] : 0, span = nc != 0 ? cols[nc - 1] - cols[0] + 1 : 0;
-        if (rows_in_range && fma_in_use) {
-            double* const matrix = reinterpret_cast<double*>(&A(1, 1));
-            double* const solution = reinterpret_cast<double*>(&S(1, 1));
-            for (int k = UpdateRowsFma(matrix, solution, i, n, rows, mult, 0, nr, first, span); k < nr;
-                 k = UpdateRowsFma(matrix, solution, i, n, rows, mult, k + 1, nr, first, span)) {
-                const long double m = mult[k];
-                if (s1 != 0) S(rows[k], 1) = S(rows[k], 1) - m * s1;
-                if (s2 != 0) S(rows[k], 2) = S(rows[k], 2) - m * s2;
-            }
-        }
+        double mult[MaxEq];
+        EliminateRows(t, i, n, rows, nr, cols, nc, s.bound < kRowsInRange, mult);
         for (int k = 0; k < nr; ++k) {
             const int r = rows[k];
-            const double m = mult[k];
-            if (m != 0) {
-                if (!(rows_in_range && fma_in_use)) {
-                    A(r, i) = Real48();
-                    if (rows_in_range)
-                        UpdateRowInRange(&A(r, 1), pivot_values, cols, nc, m);
-                    else
-                        UpdateRow(&A(r, 1), pivot_values, cols, nc, m);
-                    if (s1 != 0) S(r, 1) = S(r, 1) - static_cast<long double>(m) * s1;
-                    if (s2 != 0) S(r, 2) = S(r, 2) - static_cast<long double>(m) * s2;
-                }
-                row_set[r] = row_set[r] | pivot_set;
-            } else {
-                A(r, i) = Real48();
-            }
-            by_lead[(row_set[r] & below).First()].Add(r);
+            if (mult[k] != 0 || record != nullptr) row_set[r] = row_set[r] | pivot_set;
+            s.by_lead[(row_set[r] & below).First()].Add(r);
         }
-        // |x - m*p| <= |x| + |p| for |m| <= 1, and the three roundings add
-        // less than 2^-38 of it; exchanges and zeros change no bound.
-        bound *= 2.001;
+        s.bound *= kBoundGrowth;
     }
+    return {};
+}
 
+// Follows the plan through steps 1 .. n-1. Returns the step whose pivot
+// differs from the plan's, before anything of that step is done, or 0 when
+// all were done (`result` then tells whether a pivot was too small).
+int Replay(TrussData& t, int n, const EliminationPlan& plan, const EqPattern& pattern, GaussResult& result) {
+    auto A = [](int r, int c) -> Real48& { return EqMatrix.Unchecked(r).Unchecked(c); };
+    auto S = [&t](int r, int j) -> Real48& { return t.Solution.Unchecked(r).Unchecked(j); };
+    double bound = EntryBound(n, pattern);
+    for (int i = 1; i <= n - 1; ++i) {
+        const RowList* const rows = plan.rows + plan.row_begin[i];
+        const int nr = plan.row_begin[i + 1] - plan.row_begin[i];
+        std::uint64_t largest = MagnitudeBits(A(i, i));
+        int pivot_row = 0;
+        for (int k = 0; k < nr; ++k) {
+            const std::uint64_t mag = MagnitudeBits(A(rows[k], i));
+            if (mag > largest) {
+                largest = mag;
+                pivot_row = rows[k];
+            }
+        }
+        if (pivot_row != plan.pivot[i]) return i;
+        if (pivot_row != 0) {
+            SwapRange(&A(i, i), &A(pivot_row, i), plan.swap_last[i] - i + 1);
+            for (int j = 1; j <= 2; ++j) std::swap(S(i, j), S(pivot_row, j));
+        }
+        if (PivotTooSmallFast(A(i, i), A(1, 1))) {
+            result = {false, i};
+            return 0;
+        }
+        double mult[MaxEq];
+        EliminateRows(t, i, n, rows, nr, plan.lists.upper[i], plan.lists.upper_count[i], bound < kRowsInRange,
+                      mult);
+        bound *= kBoundGrowth;
+    }
+    result = {};
+    return 0;
+}
+
+// After the steps: the last pivot's test, then the back substitution.
+GaussResult Substitute(TrussData& t, int n, const UpperLists& lists) {
+    auto A = [](int r, int c) -> Real48& { return EqMatrix.Unchecked(r).Unchecked(c); };
+    auto S = [&t](int r, int j) -> Real48& { return t.Solution.Unchecked(r).Unchecked(j); };
+    const auto& upper = lists.upper;
+    const int* const upper_count = lists.upper_count;
     if (PivotTooSmallFast(A(n, n), A(1, 1))) return {false, n};
 
     for (int j = 1; j <= 2; ++j) S(n, j) = Div(S(n, j), A(n, n));
@@ -624,10 +864,9 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
     alignas(32) double sums[2 * MaxEq + 4];
     static_assert(sizeof(t.Solution) == 2 * MaxEq * sizeof(double) && sizeof(EqMatrix[1]) == MaxEq * sizeof(double));
     const double* const solution = reinterpret_cast<const double*>(&S(1, 1));
-    for (int top = n - 1; top >= 1;) {
+    for (int b = 0; b < lists.batches; ++b) {
+        const int top = lists.batch_top[b], bottom = lists.batch_bottom[b];
         const double* const matrix = reinterpret_cast<const double*>(&A(top, 1));
-        int bottom = top;
-        while (bottom > 1 && (upper_count[bottom - 1] == 0 || upper[bottom - 1][0] + 1 > top)) --bottom;
         const int size = top - bottom + 1;
 
         if (size == 1 && fma_in_use) {
@@ -639,7 +878,6 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
                 S(top, 1) = Div(S(top, 1) - static_cast<long double>(row_sums[0]), diagonal);
                 S(top, 2) = Div(S(top, 2) - static_cast<long double>(row_sums[1]), diagonal);
             }
-            top -= 1;
             continue;
         }
         if (size == 1) {
@@ -664,30 +902,12 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
                 S(top, 1) = Div(S(top, 1) - s1, diagonal);
                 S(top, 2) = Div(S(top, 2) - s2, diagonal);
             }
-            top -= 1;
             continue;
         }
 
-        // The batch's rows by decreasing length (counting sort), so that the
-        // rows still summing at step q are the first ones.
-        int by_length[MaxEq + 1] = {};
-        int longest = 0;
-        for (int i = bottom; i <= top; ++i) {
-            ++by_length[upper_count[i]];
-            if (upper_count[i] > longest) longest = upper_count[i];
-        }
-        for (int len = longest, start = 0; len >= 0; --len) {
-            const int count = by_length[len];
-            by_length[len] = start;
-            start += count;
-        }
-        int order[MaxEq];
-        int place[MaxEq + 1];
-        for (int i = top; i >= bottom; --i) {
-            const int k = by_length[upper_count[i]]++;
-            order[k] = i;
-            place[i] = k;
-        }
+        const int longest = lists.batch_longest[b];
+        const int* const order = lists.order + (n - 1 - top);
+        const unsigned char* const place = lists.place;
         for (int k = 0; k < 2 * size + 4; ++k) sums[k] = 0;
         if (fma_in_use) {
             bool bad[MaxEq];
@@ -703,7 +923,6 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
                 S(i, 1) = Div(S(i, 1) - static_cast<long double>(sums[2 * k]), diagonal);
                 S(i, 2) = Div(S(i, 2) - static_cast<long double>(sums[2 * k + 1]), diagonal);
             }
-            top = bottom - 1;
             continue;
         }
 
@@ -730,9 +949,40 @@ GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
                 S(i, 2) = Div(S(i, 2) - static_cast<long double>(sums[2 * k + 1]), diagonal);
             }
         }
-        top = bottom - 1;
     }
     return {};
+}
+
+GaussResult SolveSparse(TrussData& t, int n, const EqPattern& pattern) {
+    SparseState state;
+    if (EliminationPlan* plan = FindPlan(n, pattern)) {
+        ++plan_counts.taken;
+        GaussResult result;
+        const int start = Replay(t, n, *plan, pattern, result);
+        if (start == 0) return result.solved ? Substitute(t, n, plan->lists) : result;
+        // The pivots differ from step `start` on: the steps before it were
+        // the plan's.
+        ++plan_counts.left;
+        UpperLists lists;
+        for (int i = 1; i < start; ++i) {
+            lists.upper_count[i] = plan->lists.upper_count[i];
+            std::memcpy(lists.upper[i], plan->lists.upper[i], plan->lists.upper_count[i]);
+        }
+        plan->n = 0;
+        StateFromTables(state, n, start);
+        result = EliminateDynamic(t, n, start, state, lists, nullptr);
+        if (!result.solved) return result;
+        MakeBatches(lists, n);
+        return Substitute(t, n, lists);
+    }
+    EliminationPlan& plan = NewPlan(n, pattern);
+    plan.row_begin[1] = 0;
+    StateFromPattern(state, n, pattern);
+    const GaussResult result = EliminateDynamic(t, n, 1, state, plan.lists, &plan);
+    if (!result.solved) return result;
+    MakeBatches(plan.lists, n);
+    plan.n = n;
+    return Substitute(t, n, plan.lists);
 }
 
 // Where the non-zeros of a system handed over without a pattern are.
@@ -743,6 +993,8 @@ void FindPattern(int n, EqPattern& pattern) {
 }
 
 }  // namespace
+
+PlanCounts PlanCountsSoFar() { return plan_counts; }
 
 bool UseFusedMultiplyAdd(bool use) {
     fma_in_use = use && fma_present;

@@ -51,14 +51,27 @@ GaussResult GaussSolve(TrussData& t, bool skip_zero_rows = true);
 // Where EqMatrix may hold non-zero coefficients, from a caller that has just
 // written all of them: column c of row r is bit c % 64 of cols[r][c / 64].
 // Any superset of the non-zero entries will do; an entry left out must be 0.
+// `largest`, when not negative, is the magnitude of the largest entry (or
+// more), from a caller that saw them all as it wrote them.
 struct EqPattern {
     std::uint64_t cols[MaxEq + 1][2] = {};
+    double largest = -1;
     void Add(int r, int c) { cols[r][c >> 6] |= 1ULL << (c & 63); }
 };
 
 // The zero-skipping elimination, told where the non-zeros are rather than
 // looking at every entry to find them.
 GaussResult GaussSolve(TrussData& t, const EqPattern& pattern);
+
+// How many solves of this thread found a plan for their system (the lists
+// of rows and columns of each step, kept from an earlier solve of a system
+// with the same non-zeros) and followed it, and how many of those left it
+// at a step whose pivot differed from the plan's. For the tests that hold
+// these solves to the plain loop.
+struct PlanCounts {
+    long taken = 0, left = 0;
+};
+PlanCounts PlanCountsSoFar();
 
 // Whether the zero-skipping elimination does its arithmetic in the FMA and
 // AVX2 units where the processor has them (it does unless told otherwise);

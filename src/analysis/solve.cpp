@@ -1,5 +1,6 @@
 #include "analysis/solve.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -196,6 +197,7 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
         if (__builtin_expect(store_rounding::StoreWouldChange(c), 0)) return Div(d, L);
         return std::bit_cast<Real48>(c);
     };
+    double largest = 0;
     auto put = [&](int r, int k, const Real48& x) {
         EqMatrix[r][k] = x;
         if (x.ToDouble() != 0) pattern.Add(r, k);
@@ -225,6 +227,7 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
             cx = cosine(b.Dx, L);
             cy = cosine(b.Dy, L);
         }
+        largest = std::max({largest, std::fabs(cx.ToDouble()), std::fabs(cy.ToDouble())});
         if (b.Node1 >= 0) {
             put(2 * b.Node1 - 1, k, Negated(cx));
             put(2 * b.Node1, k, Negated(cy));
@@ -234,6 +237,7 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
             put(2 * b.Node2, k, cy);
         }
     }
+    pattern.largest = largest;
 }
 
 // Step 8 as written: Delta is stored after every term.

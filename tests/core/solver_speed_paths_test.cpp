@@ -431,6 +431,105 @@ TEST(GaussSolveSpeedPaths, ShortValuesMatchThePlainLoop) {
     EXPECT_GT(solved, 500);
 }
 
+// A solve that finds a plan kept from an earlier system with the same
+// non-zeros follows it while the pivots agree, and goes on without it from
+// the first step where they do not. Either way it must leave the plain
+// loop's bits. Seven patterns (more than the plans kept, so plans are also
+// replaced), each solved many times: again with its last values; with new
+// values of the sizes a truss has, of sizes spread over the whole Real48
+// range, or with one row scaled down (other pivots); and with its last
+// values but the right-hand sides or one column scaled by a power of 2.
+// Neither changes a pivot: the right-hand sides are not searched, and
+// scaling a column by 2^k scales every value of it that the elimination
+// forms by 2^k exactly, until a value leaves the range. So right-hand sides
+// scaled up by 2^122 overflow while the plan is followed, and column j
+// scaled down by 2^-40 makes pivot j too small while it is.
+TEST(GaussSolveSpeedPaths, SolvesFollowingAPlanMatchThePlainLoop) {
+    std::mt19937_64 rng(2026);
+    auto t = std::make_unique<TrussData>();
+    struct Pattern {
+        int n;
+        std::vector<std::pair<int, int>> entries;
+        std::vector<long double> values, rhs;  // the last new ones
+        bool wide = false;                      // they are of kWide
+    };
+    std::vector<Pattern> patterns;
+    for (int k = 0; k < 7; ++k) {
+        Pattern p;
+        p.n = k == 0 ? MaxEq : 3 + static_cast<int>(rng() % (MaxEq - 2));
+        const std::uint64_t per_mille = 40 + rng() % 400;
+        for (int r = 1; r <= p.n; ++r)
+            for (int c = 1; c <= p.n; ++c)
+                if (r == c || rng() % 1000 < per_mille) p.entries.push_back({r, c});
+        patterns.push_back(std::move(p));
+    }
+    enum Kind { kAgain, kTrussSizes, kWide, kRowScaledDown, kRightHandSidesUp, kColumnDown, kKinds };
+    static EqMatrixType fast_matrix;
+    static decltype(TrussData::Solution) fast_solution;
+    const PlanCounts at_start = PlanCountsSoFar();
+    int raised_following = 0, stopped_following = 0;
+    for (int run = 0; run < 2000; ++run) {
+        Pattern& p = patterns[rng() % patterns.size()];
+        Kind kind = p.values.empty() ? kTrussSizes : static_cast<Kind>(rng() % kKinds);
+        if (p.wide && kind == kColumnDown) kind = kAgain;  // the scaled column must stay in range
+        if (kind == kTrussSizes || kind == kWide || kind == kRowScaledDown) {
+            p.wide = kind == kWide;
+            p.values.clear();
+            p.rhs.clear();
+            const int scaled_row = 1 + static_cast<int>(rng() % p.n);
+            for (const auto& [r, c] : p.entries) {
+                double v = kind == kWide ? RandomReal48(rng, -70, 70) : RandomReal48(rng, -2, 2);
+                if (kind == kRowScaledDown && r == scaled_row) v = std::ldexp(v, -40);
+                p.values.push_back(v);
+            }
+            for (int k = 0; k < 2 * p.n; ++k) p.rhs.push_back(rng() % 3 == 0 ? 0 : RandomReal48(rng, -3, 3));
+        }
+        const int scaled_column = kind == kColumnDown ? 2 + static_cast<int>(rng() % (p.n - 1)) : 0;
+        const int rhs_scale = kind == kRightHandSidesUp ? 122 : 0;  // they are below 2^4
+        auto load = [&] {
+            t->EqCount = p.n;
+            for (int r = 1; r <= p.n; ++r) {
+                for (int c = 1; c <= p.n; ++c) EqMatrix[r][c] = 0;
+                t->Solution[r][1] = std::ldexp(p.rhs[2 * r - 2], rhs_scale);
+                t->Solution[r][2] = std::ldexp(p.rhs[2 * r - 1], rhs_scale);
+            }
+            for (std::size_t k = 0; k < p.entries.size(); ++k) {
+                const auto [r, c] = p.entries[k];
+                EqMatrix[r][c] = c == scaled_column ? std::ldexp(p.values[k], -40) : p.values[k];
+            }
+        };
+        load();
+        testing::FmaSwitch units(run % 2 == 0);
+        const PlanCounts before = PlanCountsSoFar();
+        GaussResult fast;
+        const std::string fast_error = RunErrorText([&] { fast = GaussSolve(*t); });
+        const PlanCounts after = PlanCountsSoFar();
+        const bool followed = after.taken > before.taken && after.left == before.left;
+        fast_matrix = EqMatrix;
+        fast_solution = t->Solution;
+        load();
+        GaussResult plain;
+        const std::string plain_error = RunErrorText([&] { plain = GaussSolve(*t, false); });
+        ASSERT_EQ(fast_error, plain_error) << "run " << run;
+        ASSERT_EQ(fast.solved, plain.solved) << "run " << run;
+        ASSERT_EQ(fast.stop_column, plain.stop_column) << "run " << run;
+        for (int r = 1; r <= p.n; ++r) {
+            for (int j = 1; j <= 2; ++j)
+                ASSERT_EQ(fast_solution[r][j].Bytes(), t->Solution[r][j].Bytes()) << "run " << run;
+            for (int c = 1; c <= p.n; ++c)
+                ASSERT_EQ(fast_matrix[r][c].Bytes(), EqMatrix[r][c].Bytes()) << "run " << run;
+        }
+        raised_following += kind == kRightHandSidesUp && followed && plain_error == "Floating point overflow";
+        stopped_following += kind == kColumnDown && followed && plain_error == kNothingRaised &&
+                             plain.stop_column == scaled_column;
+    }
+    const PlanCounts counts = PlanCountsSoFar();
+    EXPECT_GT(counts.taken - at_start.taken, 500);
+    EXPECT_GT(counts.left - at_start.left, 100);
+    EXPECT_GT(raised_following, 20);
+    EXPECT_GT(stopped_following, 20);
+}
+
 // ------------------------------------------------------------ SolveTruss
 
 struct TrussOutcome {
@@ -503,6 +602,45 @@ TEST(SolveTrussSpeedPaths, WideRangeTrussesMatchThePlainWay) {
     EXPECT_GT(overflows, 10);
     EXPECT_GT(invalid, 10);
     EXPECT_GT(solved, 100);
+}
+
+// A truss reshaped between solves (new heights, chord levels and panel
+// lengths) keeps where its system's non-zeros are, so a solve finds the
+// plan of an earlier one, and a new shape often picks other pivots. Now and
+// then the diagonals flip, which changes the non-zeros.
+TEST(SolveTrussSpeedPaths, ReshapedTrussesMatchThePlainWay) {
+    std::mt19937_64 rng(5);
+    auto t = std::make_unique<TrussData>();
+    SetDefaultModel(*t);
+    t->N = MaxPanels;
+    t->EqCount = 4 * (t->N + 1);
+    t->Np = MaxLoads;
+    auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const PlanCounts at_start = PlanCountsSoFar();
+    for (int run = 0; run < 300; ++run) {
+        for (int i = 1; i <= t->N; ++i) {
+            t->a[i] = uni(0.5, 6);
+            if (run % 10 == 0) t->Diag[i] = rng() % 2 ? kSlash : kBackslash;
+        }
+        for (int j = 1; j <= t->N + 1; ++j) {
+            t->y[j] = uni(-2, 2);
+            t->h[j] = uni(0.5, 6);
+        }
+        for (int k = 1; k <= t->Np; ++k) {
+            t->LoadNode[k] = 1 + static_cast<int>(rng() % (2 * t->N + 2));
+            t->LoadForce[k] = uni(-100, 100);
+        }
+        testing::FmaSwitch units(run % 2 == 0);
+        const TrussOutcome fast = SolveAndRecord(*t, true);
+        const TrussOutcome plain = SolveAndRecord(*t, false);
+        ASSERT_EQ(fast.error, plain.error) << "run " << run;
+        ASSERT_EQ(fast.values, plain.values) << "run " << run;
+    }
+    const PlanCounts counts = PlanCountsSoFar();
+    // A solve that leaves its plan drops it, and the next one makes a new
+    // one: about every other solve follows a plan.
+    EXPECT_GT(counts.taken - at_start.taken, 100);
+    EXPECT_GT(counts.left - at_start.left, 20);
 }
 
 // Each solve starts from its own cleared system, whatever the one before
