@@ -15,7 +15,10 @@
 //          2  the diagonals of eight trusses in turn, more than the
 //             elimination keeps plans for: no solve finds the plan of its
 //             system, each makes one (the cost of a truss new to the
-//             program).
+//             program);
+//          3  every chord level and height new in every solve: no bar
+//             keeps its length and cosines from the solve before (the
+//             system's non-zeros stay).
 #include <benchmark/benchmark.h>
 
 #include "analysis/gauss.h"
@@ -30,6 +33,7 @@ void Run(benchmark::State& state, bool plain) {
     const int loads = static_cast<int>(state.range(0));
     const int truss = static_cast<int>(state.range(1));
     auto t = LargestTruss(loads != 0);
+    const auto shape = LargestTruss(false);
     long solve = 0;
     for (auto _ : state) {
         if (loads == 2) {
@@ -43,6 +47,14 @@ void Run(benchmark::State& state, bool plain) {
         } else if (truss == 2) {
             // Panels 1..3 take the bits of solve % 8: eight systems.
             for (int i = 1; i <= 3; ++i) t->Diag[i] = (solve >> (i - 1)) & 1 ? kBackslash : kSlash;
+        } else if (truss == 3) {
+            // Steps of 2^-20, exact in a Real48: a new shape for a million
+            // solves.
+            const long double step = static_cast<long double>(solve % (1 << 20)) / (1 << 20);
+            for (int j = 1; j <= t->N + 1; ++j) {
+                t->y[j] = shape->y[j] + step;
+                t->h[j] = shape->h[j] + step * j;
+            }
         }
         SolveTruss(*t, /*skip_zero_rows=*/!plain);
         benchmark::DoNotOptimize(t->Delta);
@@ -51,7 +63,7 @@ void Run(benchmark::State& state, bool plain) {
 }
 
 void BM_SolveTruss(benchmark::State& state) { Run(state, false); }
-BENCHMARK(BM_SolveTruss)->ArgNames({"loads", "truss"})->ArgsProduct({{0, 1, 2}, {0, 1, 2}});
+BENCHMARK(BM_SolveTruss)->ArgNames({"loads", "truss"})->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3}});
 
 void BM_SolveTrussOnTheX87(benchmark::State& state) {
     UseFusedMultiplyAdd(false);

@@ -246,9 +246,10 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
 //    not within -1 .. +2 of that pattern, no halfway point lies closer than
 //    2 ulp(V) to V, so D and V lie strictly on the same side of every one,
 //    and both round to the same 40-bit value: for V, adding 2^12 units and
-//    cutting the 13 bits. Of the others (about 4 in 8192), those where v is
-//    exact are rounded as the x87 rounds, ties to even; the rest go to the
-//    x87.
+//    cutting the 13 bits (or 2^12 + 1 units, which differs only for low
+//    bits 0FFF, inside the window). Of the others (about 4 in 8192), those
+//    where v is exact are rounded as the x87 rounds, ties to even; the rest
+//    go to the x87.
 //
 // Only processors with FMA and AVX2 take this way; the x87 loops, which
 // give the same bits, serve the others.
@@ -274,8 +275,17 @@ inline Real48 DifferenceInRange(double x, long double m, double p) {
 struct Rounded40 {
     __m256d value, unsure;
 };
-__attribute__((target("avx2,fma"), always_inline)) inline Rounded40 SumOfProduct40(__m256d s, __m256d x,
-                                                                                    __m256d a) {
+
+// The same in two parts, for callers that look at the lanes that are not
+// sure only once: first the rounding of V with the lanes near a halfway
+// point or with hi rounded up to a power of 2 marked not sure, and what the
+// second part needs.
+struct QuickRounded40 {
+    __m256d value, unsure, hi, lo;
+    __m256i bits;  // V's
+};
+__attribute__((target("avx2,fma"), always_inline)) inline QuickRounded40 SumOfProduct40Quick(__m256d s, __m256d x,
+                                                                                             __m256d a) {
     const __m256d hi = _mm256_mul_pd(x, a);
     const __m256d lo = _mm256_fmsub_pd(x, a, hi);
     // 2^e (0 for hi = 0), then C.
@@ -284,34 +294,40 @@ __attribute__((target("avx2,fma"), always_inline)) inline Rounded40 SumOfProduct
     const __m256d lo64 = _mm256_sub_pd(_mm256_add_pd(lo, c), c);
     const __m256d v = _mm256_add_pd(_mm256_add_pd(s, hi), lo64);
     const __m256i bits = _mm256_castpd_si256(v);
-    // Low 13 bits 0FFF..1002: (bits + 1) & 1FFC is 1000.
+    // bits + 2^12 + 1: cut to 13 zero bits it is V rounded to 40 bits
+    // wherever V's low 13 bits are not 0FFF, which lies in the window below;
+    // its low 13 bits are 0..3 just where V's are 0FFF..1002.
+    const __m256i up = _mm256_add_epi64(bits, _mm256_set1_epi64x(0x1001));
     const __m256i near_halfway =
-        _mm256_cmpeq_epi64(_mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x(1)), _mm256_set1_epi64x(0x1FFC)),
-                           _mm256_set1_epi64x(0x1000));
+        _mm256_cmpeq_epi64(_mm256_and_si256(up, _mm256_set1_epi64x(0x1FFC)), _mm256_setzero_si256());
     const __m256d rounded_up_to_power =
         _mm256_andnot_pd(_mm256_cmp_pd(lo, _mm256_setzero_pd(), _CMP_EQ_OQ),
                          _mm256_cmp_pd(_mm256_and_pd(hi, _mm256_castsi256_pd(_mm256_set1_epi64x(0x800F'FFFF'FFFF'FFFFLL))),
                                        _mm256_setzero_pd(), _CMP_EQ_OQ));
-    Rounded40 r = {_mm256_castsi256_pd(_mm256_and_si256(_mm256_add_epi64(bits, _mm256_set1_epi64x(0x1000)),
-                                                        _mm256_set1_epi64x(~0x1FFFLL))),
-                   _mm256_or_pd(_mm256_castsi256_pd(near_halfway), rounded_up_to_power)};
-    if (__builtin_expect(_mm256_movemask_pd(r.unsure) != 0, 0)) {
-        // Near a halfway point, v is often exact: x*a = hi (lo = 0) and
-        // s + hi without error (Knuth's two-sum). Then D = v = V, and V is
-        // rounded to 40 bits as the x87 rounds, ties to even.
-        const __m256d t = _mm256_add_pd(s, hi);
-        const __m256d z = _mm256_sub_pd(t, s);
-        const __m256d error = _mm256_add_pd(_mm256_sub_pd(s, _mm256_sub_pd(t, z)), _mm256_sub_pd(hi, z));
-        const __m256d exact = _mm256_and_pd(_mm256_cmp_pd(lo, _mm256_setzero_pd(), _CMP_EQ_OQ),
-                                            _mm256_cmp_pd(error, _mm256_setzero_pd(), _CMP_EQ_OQ));
-        const __m256i even = _mm256_and_si256(_mm256_srli_epi64(bits, 13), _mm256_set1_epi64x(1));
-        const __m256d to_even = _mm256_castsi256_pd(
-            _mm256_and_si256(_mm256_add_epi64(_mm256_add_epi64(bits, _mm256_set1_epi64x(0xFFF)), even),
-                             _mm256_set1_epi64x(~0x1FFFLL)));
-        r.value = _mm256_blendv_pd(r.value, to_even, exact);
-        r.unsure = _mm256_andnot_pd(exact, r.unsure);
-    }
-    return r;
+    return {_mm256_castsi256_pd(_mm256_and_si256(up, _mm256_set1_epi64x(~0x1FFFLL))),
+            _mm256_or_pd(_mm256_castsi256_pd(near_halfway), rounded_up_to_power), hi, lo, bits};
+}
+
+// The second part: near a halfway point, v is often exact: x*a = hi (lo =
+// 0) and s + hi without error (Knuth's two-sum). Then D = v = V, and V is
+// rounded to 40 bits as the x87 rounds, ties to even; such lanes are sure.
+__attribute__((target("avx2,fma"), always_inline)) inline Rounded40 ResolveExact(const QuickRounded40& q, __m256d s) {
+    const __m256d t = _mm256_add_pd(s, q.hi);
+    const __m256d z = _mm256_sub_pd(t, s);
+    const __m256d error = _mm256_add_pd(_mm256_sub_pd(s, _mm256_sub_pd(t, z)), _mm256_sub_pd(q.hi, z));
+    const __m256d exact = _mm256_and_pd(_mm256_cmp_pd(q.lo, _mm256_setzero_pd(), _CMP_EQ_OQ),
+                                        _mm256_cmp_pd(error, _mm256_setzero_pd(), _CMP_EQ_OQ));
+    const __m256i even = _mm256_and_si256(_mm256_srli_epi64(q.bits, 13), _mm256_set1_epi64x(1));
+    const __m256d to_even = _mm256_castsi256_pd(_mm256_and_si256(
+        _mm256_add_epi64(_mm256_add_epi64(q.bits, _mm256_set1_epi64x(0xFFF)), even), _mm256_set1_epi64x(~0x1FFFLL)));
+    return {_mm256_blendv_pd(q.value, to_even, exact), _mm256_andnot_pd(exact, q.unsure)};
+}
+
+__attribute__((target("avx2,fma"), always_inline)) inline Rounded40 SumOfProduct40(__m256d s, __m256d x,
+                                                                                    __m256d a) {
+    const QuickRounded40 q = SumOfProduct40Quick(s, x, a);
+    if (__builtin_expect(_mm256_movemask_pd(q.unsure) != 0, 0)) return ResolveExact(q, s);
+    return {q.value, q.unsure};
 }
 
 // x[q] - m*p[q] for q = 0..3 (m: the negated multiplier, m87 the
@@ -325,22 +341,23 @@ __attribute__((target("avx2,fma"), always_inline)) inline void UpdateFour(double
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFF'FFFF'FFFF'FFFFLL));
     const __m256d old = all ? _mm256_loadu_pd(x) : _mm256_maskload_pd(x, lanes);
     const __m256d pivot = all ? _mm256_loadu_pd(p) : _mm256_maskload_pd(p, lanes);
-    const Rounded40 r = SumOfProduct40(old, m, pivot);
+    const QuickRounded40 q = SumOfProduct40Quick(old, m, pivot);
+    const int wanted = (all ? 0xF : _mm256_movemask_pd(_mm256_castsi256_pd(lanes))) & keep_bits;
+    const bool sure = (_mm256_movemask_pd(q.unsure) & wanted) == 0;
+    const Rounded40 r = __builtin_expect(sure, 1) ? Rounded40{q.value, q.unsure} : ResolveExact(q, old);
     const __m256d tiny = _mm256_cmp_pd(_mm256_and_pd(r.value, magnitude), _mm256_set1_pd(0x1p-128), _CMP_LT_OQ);
     const __m256d result = _mm256_and_pd(keep, _mm256_andnot_pd(tiny, r.value));
-    const int wanted = (all ? 0xF : _mm256_movemask_pd(_mm256_castsi256_pd(lanes))) & keep_bits;
-    const int unsure = _mm256_movemask_pd(r.unsure) & wanted;
     if (all)
         _mm256_storeu_pd(x, result);
     else
         _mm256_maskstore_pd(x, lanes, result);
-    if (__builtin_expect(unsure != 0, 0)) {
-        alignas(32) double was[4], pivots[4];
-        _mm256_store_pd(was, old);
-        _mm256_store_pd(pivots, pivot);
-        for (int k = 0; k < 4; ++k)
-            if (unsure >> k & 1) x[k] = DifferenceInRange(was[k], m87, pivots[k]).ToDouble();
-    }
+    if (__builtin_expect(sure, 1)) return;
+    const int unsure = _mm256_movemask_pd(r.unsure) & wanted;
+    alignas(32) double was[4], pivots[4];
+    _mm256_store_pd(was, old);
+    _mm256_store_pd(pivots, pivot);
+    for (int k = 0; k < 4; ++k)
+        if (unsure >> k & 1) x[k] = DifferenceInRange(was[k], m87, pivots[k]).ToDouble();
 }
 
 // The lanes (all bits set) whose value, rounded to 40 bits, a store would

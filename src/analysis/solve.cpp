@@ -182,6 +182,22 @@ void BuildColumnsPlain(TrussData& t, const Bars& bars, int n) {
 // is stored, as in the plain way; a cosine
 // that a store would change (only one below the smallest Real48 can be:
 // |Dx| <= L) takes the plain way's division and store.
+//
+// A slanting bar's length and cosines depend on its two projections alone,
+// and most solves follow a solve of the same truss (new loads, a redrawn
+// picture): each place keeps the last projections it saw with what they
+// gave, compared as bits.
+struct KeptBar {
+    bool used = false;
+    double dx = 0, dy = 0;
+    Real48 length, cx, cy;
+};
+
+KeptBar& KeptBarAt(int k) {
+    thread_local KeptBar kept[MaxEq + 1];
+    return kept[k];  // k is 1..n, checked by the caller
+}
+
 void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern) {
     static_assert(sizeof(EqMatrix) == sizeof(Real48) * MaxEq * MaxEq);
     static_assert(sizeof(t.Solution) == sizeof(Real48) * 2 * MaxEq);
@@ -218,14 +234,20 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
             cx = b.Dx.ToDouble() == 0 ? Real48() : unit;
             cy = b.Dy.ToDouble() == 0 ? Real48() : unit;
         } else {
-            // A sum of squares is never negative, so the checked Sqrt is not
-            // needed: the x87 square root itself, without a call through memory.
-            long double square = b.Dx * b.Dx + b.Dy * b.Dy;
-            asm("fsqrt" : "+t"(square));
-            t.BarLength[k] = square;
-            const long double L = t.BarLength[k];
-            cx = cosine(b.Dx, L);
-            cy = cosine(b.Dy, L);
+            KeptBar& kept = KeptBarAt(k);
+            if (!(kept.used && std::bit_cast<std::uint64_t>(kept.dx) == std::bit_cast<std::uint64_t>(b.Dx.ToDouble()) &&
+                  std::bit_cast<std::uint64_t>(kept.dy) == std::bit_cast<std::uint64_t>(b.Dy.ToDouble()))) {
+                // A sum of squares is never negative, so the checked Sqrt is
+                // not needed: the x87 square root itself, without a call
+                // through memory.
+                long double square = b.Dx * b.Dx + b.Dy * b.Dy;
+                asm("fsqrt" : "+t"(square));
+                const Real48 length = square;
+                kept = {true, b.Dx.ToDouble(), b.Dy.ToDouble(), length, cosine(b.Dx, length), cosine(b.Dy, length)};
+            }
+            t.BarLength[k] = kept.length;
+            cx = kept.cx;
+            cy = kept.cy;
         }
         largest = std::max({largest, std::fabs(cx.ToDouble()), std::fabs(cy.ToDouble())});
         if (b.Node1 >= 0) {

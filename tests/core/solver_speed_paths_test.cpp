@@ -604,10 +604,13 @@ TEST(SolveTrussSpeedPaths, WideRangeTrussesMatchThePlainWay) {
     EXPECT_GT(solved, 100);
 }
 
-// A truss reshaped between solves (new heights, chord levels and panel
-// lengths) keeps where its system's non-zeros are, so a solve finds the
-// plan of an earlier one, and a new shape often picks other pivots. Now and
-// then the diagonals flip, which changes the non-zeros.
+// A truss reshaped between solves keeps where its system's non-zeros are,
+// so a solve finds the plan of an earlier one, and a new shape often picks
+// other pivots. Each solve changes some of the panel lengths, chord levels
+// and heights, each to one of a few values, so that a bar keeps its
+// projections, gets new ones, or gets back ones it had before (its length
+// and cosines are kept from the last solve). Now and then the diagonals
+// flip, which changes the non-zeros.
 TEST(SolveTrussSpeedPaths, ReshapedTrussesMatchThePlainWay) {
     std::mt19937_64 rng(5);
     auto t = std::make_unique<TrussData>();
@@ -615,20 +618,23 @@ TEST(SolveTrussSpeedPaths, ReshapedTrussesMatchThePlainWay) {
     t->N = MaxPanels;
     t->EqCount = 4 * (t->N + 1);
     t->Np = MaxLoads;
-    auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    auto one_of = [&](double a, double b, double c) {
+        const double values[] = {a, b, c};
+        return values[rng() % 3];
+    };
     const PlanCounts at_start = PlanCountsSoFar();
     for (int run = 0; run < 300; ++run) {
         for (int i = 1; i <= t->N; ++i) {
-            t->a[i] = uni(0.5, 6);
+            if (rng() % 3 == 0) t->a[i] = one_of(1.5, 3, 4.75);
             if (run % 10 == 0) t->Diag[i] = rng() % 2 ? kSlash : kBackslash;
         }
         for (int j = 1; j <= t->N + 1; ++j) {
-            t->y[j] = uni(-2, 2);
-            t->h[j] = uni(0.5, 6);
+            if (rng() % 3 == 0) t->y[j] = one_of(-1.25, 0.5, 1.75) + 0.01 * j;
+            if (rng() % 3 == 0) t->h[j] = one_of(2, 3.5, 5.25) + 0.01 * j;
         }
         for (int k = 1; k <= t->Np; ++k) {
             t->LoadNode[k] = 1 + static_cast<int>(rng() % (2 * t->N + 2));
-            t->LoadForce[k] = uni(-100, 100);
+            t->LoadForce[k] = static_cast<int>(rng() % 200) - 100;
         }
         testing::FmaSwitch units(run % 2 == 0);
         const TrussOutcome fast = SolveAndRecord(*t, true);
@@ -636,9 +642,9 @@ TEST(SolveTrussSpeedPaths, ReshapedTrussesMatchThePlainWay) {
         ASSERT_EQ(fast.error, plain.error) << "run " << run;
         ASSERT_EQ(fast.values, plain.values) << "run " << run;
     }
-    const PlanCounts counts = PlanCountsSoFar();
     // A solve that leaves its plan drops it, and the next one makes a new
-    // one: about every other solve follows a plan.
+    // one.
+    const PlanCounts counts = PlanCountsSoFar();
     EXPECT_GT(counts.taken - at_start.taken, 100);
     EXPECT_GT(counts.left - at_start.left, 20);
 }
