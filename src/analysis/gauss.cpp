@@ -398,38 +398,46 @@ __attribute__((target("avx2,fma"))) bool SumsFma(const double* row, const double
 }
 
 // The same for the rows of a batch, two rows in a register: rows
-// order[0 .. size-1], by decreasing length (longest: the first one's);
-// sums[2k], sums[2k + 1] the sums of row order[k], zeros on entry with
-// room for one more row; bad[k] set when row order[k] must be done on the
-// x87. A row that has ended takes x*a = 0*0, which leaves its sums as they
-// are.
+// order[0 .. size-1], by decreasing length; sums[2k], sums[2k + 1] the sums
+// of row order[k], with room for one more row; bad[k] set when row order[k]
+// must be done on the x87. Each pair of rows is summed to its end in
+// registers, and the pairs, which do not depend on each other, overlap in
+// the processor.
 __attribute__((target("avx2,fma"))) void SumBatchFma(const double* matrix, const double* solution,
                                                      const int* order, const unsigned char (*upper)[MaxEq],
-                                                     const int* upper_count, int size, int longest, double* sums,
-                                                     bool* bad) {
-    alignas(32) std::int64_t bad_lanes[2 * MaxEq + 4] = {};
-    int active = size;
-    for (int q = 0; q < longest; ++q) {
-        while (upper_count[order[active - 1]] <= q) --active;
-        for (int k = 0; k < active; k += 2) {
-            const int i0 = order[k];
-            const unsigned c0 = upper[i0][q];
-            __m256d x = _mm256_zextpd128_pd256(PairAt(solution, c0));
-            __m256d a = _mm256_zextpd128_pd256(_mm_set1_pd(matrix[(i0 - 1) * MaxEq + c0]));
-            if (k + 1 < active) {
-                const int i1 = order[k + 1];
-                const unsigned c1 = upper[i1][q];
-                x = _mm256_insertf128_pd(x, PairAt(solution, c1), 1);
-                a = _mm256_insertf128_pd(a, _mm_set1_pd(matrix[(i1 - 1) * MaxEq + c1]), 1);
-            }
-            const Rounded40 r = SumOfProduct40(_mm256_load_pd(sums + 2 * k), x, a);
-            _mm256_store_pd(sums + 2 * k, r.value);
-            const __m256i lanes = _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(r.value));
-            __m256i* const flags = reinterpret_cast<__m256i*>(bad_lanes + 2 * k);
-            _mm256_store_si256(flags, _mm256_or_si256(_mm256_load_si256(flags), lanes));
+                                                     const int* upper_count, int size, double* sums, bool* bad) {
+    for (int k = 0; k < size; k += 2) {
+        const int i0 = order[k];
+        const bool two = k + 1 < size;
+        const int i1 = two ? order[k + 1] : i0;
+        const int n0 = upper_count[i0], n1 = two ? upper_count[i1] : 0;  // n1 <= n0
+        const double* const row0 = matrix + (i0 - 1) * MaxEq;
+        const double* const row1 = matrix + (i1 - 1) * MaxEq;
+        const unsigned char* const cols0 = upper[i0];
+        const unsigned char* const cols1 = upper[i1];
+        __m256d s = _mm256_setzero_pd();
+        __m256i lanes = _mm256_setzero_si256();
+        int q = 0;
+        for (; q < n1; ++q) {
+            const unsigned c0 = cols0[q], c1 = cols1[q];
+            const __m256d x = _mm256_insertf128_pd(_mm256_castpd128_pd256(PairAt(solution, c0)), PairAt(solution, c1), 1);
+            const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_set1_pd(row0[c0])), _mm_set1_pd(row1[c1]), 1);
+            const Rounded40 r = SumOfProduct40(s, x, a);
+            s = r.value;
+            lanes = _mm256_or_si256(lanes, _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(s)));
         }
+        for (; q < n0; ++q) {
+            const unsigned c0 = cols0[q];
+            const Rounded40 r = SumOfProduct40(s, _mm256_zextpd128_pd256(PairAt(solution, c0)),
+                                               _mm256_zextpd128_pd256(_mm_set1_pd(row0[c0])));
+            s = r.value;
+            lanes = _mm256_or_si256(lanes, _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(s)));
+        }
+        _mm256_storeu_pd(sums + 2 * k, s);
+        const int mask = _mm256_movemask_pd(_mm256_castsi256_pd(lanes));
+        bad[k] = (mask & 3) != 0;
+        if (two) bad[k + 1] = (mask & 0xC) != 0;
     }
-    for (int k = 0; k < size; ++k) bad[k] = (bad_lanes[2 * k] | bad_lanes[2 * k + 1]) != 0;
 }
 
 // Rows rows[from .. nr-1] of step i, as the plain loop does them: column i
@@ -925,11 +933,10 @@ GaussResult Substitute(TrussData& t, int n, const UpperLists& lists) {
         const int longest = lists.batch_longest[b];
         const int* const order = lists.order + (n - 1 - top);
         const unsigned char* const place = lists.place;
-        for (int k = 0; k < 2 * size + 4; ++k) sums[k] = 0;
         if (fma_in_use) {
             bool bad[MaxEq];
-            SumBatchFma(reinterpret_cast<const double*>(&A(1, 1)), solution, order, upper, upper_count, size,
-                        longest, sums, bad);
+            SumBatchFma(reinterpret_cast<const double*>(&A(1, 1)), solution, order, upper, upper_count, size, sums,
+                        bad);
             for (int i = top; i >= bottom; --i) {
                 const int k = place[i];
                 if (__builtin_expect(bad[k], 0)) {
@@ -943,6 +950,7 @@ GaussResult Substitute(TrussData& t, int n, const UpperLists& lists) {
             continue;
         }
 
+        for (int k = 0; k < 2 * size + 4; ++k) sums[k] = 0;
         bool out_of_range = false;
         int active = size;
         for (int q = 0; q < longest; ++q) {
