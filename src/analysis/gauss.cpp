@@ -378,29 +378,13 @@ __attribute__((target("avx2,fma"), always_inline)) inline __m128d PairAt(const d
     return _mm_loadh_pd(_mm_load_sd(solution + 2 * c), solution + 2 * c + 1);
 }
 
-// The two running sums of a row of the back substitution, sum over q of
-// solution[cols[q]] * row[cols[q]] (solution: the pairs of the two load
-// cases), each step rounded to 40 bits. False when a step was not sure or
-// a sum left the range of a Real48: the row must then be done on the x87.
-__attribute__((target("avx2,fma"))) bool SumsFma(const double* row, const double* solution,
-                                                 const unsigned char* cols, int nc, double sums[2]) {
-    __m256d s = _mm256_setzero_pd();
-    __m256i bad = _mm256_setzero_si256();
-    for (int q = 0; q < nc; ++q) {
-        const unsigned c = cols[q];
-        const Rounded40 r =
-            SumOfProduct40(s, _mm256_zextpd128_pd256(PairAt(solution, c)), _mm256_set1_pd(row[c]));
-        s = r.value;
-        bad = _mm256_or_si256(bad, _mm256_or_si256(_mm256_castpd_si256(r.unsure), OutsideReal48(s)));
-    }
-    _mm_storeu_pd(sums, _mm256_castpd256_pd128(s));
-    return (_mm256_movemask_pd(_mm256_castsi256_pd(bad)) & 3) == 0;
-}
-
-// The same for the rows of a batch, two rows in a register: rows
-// order[0 .. size-1], by decreasing length; sums[2k], sums[2k + 1] the sums
-// of row order[k], with room for one more row; bad[k] set when row order[k]
-// must be done on the x87. Each pair of rows is summed to its end in
+// The running sums of the back substitution for the rows of a batch, each
+// sum over q of solution[cols[q]] * row[cols[q]] (solution: the pairs of
+// the two load cases), each step rounded to 40 bits; two rows in a
+// register. Rows order[0 .. size-1], by decreasing length; sums[2k],
+// sums[2k + 1] the sums of row order[k], with room for one more row;
+// bad[k] set when a step of row order[k] was not sure or a sum left the
+// range of a Real48: the row must then be done on the x87. Each pair of rows is summed to its end in
 // registers, and the pairs, which do not depend on each other, overlap in
 // the processor.
 __attribute__((target("avx2,fma"))) void SumBatchFma(const double* matrix, const double* solution,
@@ -891,21 +875,9 @@ GaussResult Substitute(TrussData& t, int n, const UpperLists& lists) {
     const double* const solution = reinterpret_cast<const double*>(&S(1, 1));
     for (int b = 0; b < lists.batches; ++b) {
         const int top = lists.batch_top[b], bottom = lists.batch_bottom[b];
-        const double* const matrix = reinterpret_cast<const double*>(&A(top, 1));
         const int size = top - bottom + 1;
 
-        if (size == 1 && fma_in_use) {
-            double row_sums[2];
-            if (__builtin_expect(!SumsFma(matrix, solution, upper[top], upper_count[top], row_sums), 0)) {
-                plain_row(top);
-            } else {
-                const long double diagonal = A(top, top);
-                S(top, 1) = Div(S(top, 1) - static_cast<long double>(row_sums[0]), diagonal);
-                S(top, 2) = Div(S(top, 2) - static_cast<long double>(row_sums[1]), diagonal);
-            }
-            continue;
-        }
-        if (size == 1) {
+        if (size == 1 && !fma_in_use) {
             const unsigned char* cols = upper[top];
             const int nc = upper_count[top];
             const Real48* const row = &A(top, 1);
