@@ -289,23 +289,6 @@ void DeflectionFast(TrussData& t) {
 
 int DeflectionNode(int n) { return n <= 3 ? 2 : n / 2; }
 
-std::string BarName(int k, int n) {
-    if (k >= 1 && k <= n) return "нижний пояс панели " + std::to_string(k);
-    if (k > n && k <= 2 * n + 1) return "стойка " + std::to_string(k - n);
-    if (k > 2 * n + 1 && k <= 3 * n + 1) return "верхний пояс панели " + std::to_string(k - 2 * n - 1);
-    if (k > 3 * n + 1 && k <= 4 * n + 1) return "раскос панели " + std::to_string(k - 3 * n - 1);
-    if (k == 4 * n + 2) return "Xa";
-    if (k == 4 * n + 3) return "Ya";
-    if (k == 4 * n + 4) return "Yb";
-    return "неизвестное " + std::to_string(k);
-}
-
-std::string UnknownName(int k, int n) {
-    const bool bar = k >= 1 && k <= 4 * n + 1;
-    const bool reaction = k >= 4 * n + 2 && k <= 4 * n + 4;
-    return (bar ? "усилие: " : reaction ? "реакция " : "") + BarName(k, n);
-}
-
 namespace {
 
 // Steps 1 to 4: the bars and support rods, then the cleared tables and the

@@ -1,16 +1,13 @@
 // The joint equilibrium system of the truss and its solution for two load
 // cases: the user's loads (column 1 of Solution) and a downward unit force
 // at DeflNode (column 2), from which Delta, EF times the deflection of that
-// node, is formed by the unit-load method.
-//
-// Numbering: lower-chord nodes 1..N+1, upper-chord nodes N+2..2N+2; node n
-// owns rows 2n-1 (X) and 2n (Y). Unknowns: lower chords 1..N, posts
-// N+1..2N+1, upper chords 2N+2..3N+1, diagonals 3N+2..4N+1, then Xa, Ya, Yb.
-// Tension is positive.
+// node, is formed by the unit-load method. Nodes, equations and unknowns are
+// numbered as analysis/unknowns.h says; tension is positive.
 #pragma once
 
 #include <string>
 
+#include "analysis/unknowns.h"
 #include "model/truss_data.h"
 
 namespace gorva {
@@ -32,13 +29,6 @@ void SolveTruss(TrussData& t, bool skip_zero_rows = true);
 // columns of Solution are cleared. Raises what SolveTruss raises before its
 // elimination.
 void FormEquations(TrussData& t);
-
-// "нижний пояс панели 3", "стойка 2", "раскос панели 1", "Xa", ...: unknown
-// k of a truss of n panels in the words of the reports.
-std::string BarName(int k, int n);
-// The same as the singular-system message names it: "усилие: стойка 2",
-// "реакция Yb".
-std::string UnknownName(int k, int n);
 
 // The lower-chord node whose deflection is computed for n panels.
 int DeflectionNode(int n);
