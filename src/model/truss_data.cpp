@@ -27,6 +27,12 @@ void SetDefaultModel(TrussData& t) {
     t.SupportB = t.N + 1;
 }
 
+void UpdateDerived(TrussData& t) {
+    t.EqCount = 4 * (t.N + 1);
+    t.Span = 0;
+    for (int i = 1; i <= t.N; ++i) t.Span = static_cast<long double>(t.Span) + t.a[i];
+}
+
 void CopyInput(const TrussData& from, TrussData& to) {
     to.N = from.N;
     to.a = from.a;

@@ -3,8 +3,10 @@
 //
 // Data flows: the main window's boxes -> ControlsToModel -> TrussData ->
 // SolveTruss -> Solution/Delta -> the reports, the results window and the
-// picture. Exactly one TrussData lives for the whole run (owned by the
-// application); every routine takes it by reference and none copies it.
+// picture. The application owns the one model the user edits, for the whole
+// run; every routine takes a model by reference. A scratch model (a data
+// file read whole before it is taken, the influence lines' own truss) gets
+// only the input, through CopyInput; the class itself cannot be copied.
 #pragma once
 
 #include <string>
@@ -46,9 +48,10 @@ struct TrussData {
     int SupportB = 0;                         // roller support node
     Real48 SupportAngle;                      // direction of the rod at B, degrees
 
-    // Derived values.
+    // Derived values: set by UpdateDerived from the input above, which
+    // whoever reads them calls first.
     int EqCount = 0;                          // 4(N+1)
-    Real48 Span;                              // a(1) + ... + a(N), set by the drawing
+    Real48 Span;                              // a(1) + ... + a(N)
 
     // Results of the last solve.
     int DeflNode = 0;
@@ -64,6 +67,10 @@ inline constexpr const char* kDefaultDataFileName = "tmpr.txt";
 // Fills the input fields with the start-up truss. Sets neither EqCount nor
 // DataFileName nor any result.
 void SetDefaultModel(TrussData& t);
+
+// Sets EqCount and Span from N and a. Span is stored after every term, as
+// the picture, the shapes and the influence lines have always summed it.
+void UpdateDerived(TrussData& t);
 
 // Copies the input fields (everything a data file holds) from one model to
 // another: used to read a file into a scratch model and take it only whole.
