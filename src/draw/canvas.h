@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "draw/text_metrics.h"
+
 namespace gorva {
 
 struct Color {
@@ -22,6 +24,16 @@ inline constexpr Color kWhite{255, 255, 255};
 inline constexpr Color kRed{255, 0, 0};
 inline constexpr Color kGreen{0, 128, 0};  // the platform's "green", not lime
 inline constexpr Color kLime{0, 255, 0};
+
+struct ScreenPoint {
+    int x = 0, y = 0;
+    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+struct ScreenLine {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    friend bool operator==(const ScreenLine&, const ScreenLine&) = default;
+};
 
 class Canvas {
 public:
@@ -41,6 +53,33 @@ public:
     // UTF-8 text whose top-left corner is (x, y), on an opaque background of
     // the brush colour.
     virtual void TextOut(int x, int y, const std::string& text) = 0;
+
+    // The rest has defaults, so that a surface that never draws the newer
+    // pictures (force diagram, deformed shape) need not know of them. A
+    // surface that shows them on screen overrides all three with its own
+    // font and painter; the defaults measure DejaVu Sans from a table and
+    // cannot fill.
+
+    // The pixel size of the font TextOut uses from now on. The default only
+    // remembers it, so the text keeps the surface's own font.
+    virtual void SetFontPixelSize(int pixels) { font_pixel_size_ = pixels; }
+    int FontPixelSize() const { return font_pixel_size_; }
+    // The box TextOut fills for `text` at a font of `pixels` pixels.
+    virtual TextExtent TextSize(const std::string& text, int pixels) const {
+        return DejaVuSansTextSize(text, pixels);
+    }
+    // A closed polygon filled with the brush and outlined with the pen; the
+    // current position is left at the first point. The default draws the
+    // outline alone.
+    virtual void Polygon(const ScreenPoint* points, int count) {
+        if (count <= 0) return;
+        MoveTo(points[0].x, points[0].y);
+        for (int i = 1; i < count; ++i) LineTo(points[i].x, points[i].y);
+        LineTo(points[0].x, points[0].y);
+    }
+
+private:
+    int font_pixel_size_ = kDefaultFontPixelSize;
 };
 
 }  // namespace gorva

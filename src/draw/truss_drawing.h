@@ -32,16 +32,6 @@ struct ScreenLayout {
     NodeTable UpperY;    // y of the upper-chord node above post i
 };
 
-struct ScreenPoint {
-    int x = 0, y = 0;
-    friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
-};
-
-struct ScreenLine {
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    friend bool operator==(const ScreenLine&, const ScreenLine&) = default;
-};
-
 inline constexpr int kDrawWidth = 600;
 // The credit line written at the foot of every picture.
 inline constexpr const char* kCreditLine = "ГОРВА — расчёт плоских ферм";

@@ -1,5 +1,6 @@
 // A drawing surface for the tests of the pictures: it keeps every line,
-// rectangle and text drawn on it, with the pen and brush of the moment.
+// rectangle, polygon and text drawn on it, with the pen, brush and font size
+// of the moment. Text is measured as the default surface measures it.
 #pragma once
 
 #include <string>
@@ -12,7 +13,7 @@ namespace gorva::testing {
 
 class RecordingCanvas : public Canvas {
 public:
-    enum class Kind { kLine, kRect, kText };
+    enum class Kind { kLine, kRect, kText, kPolygon };
     struct Op {
         Kind kind;
         Color pen;
@@ -20,6 +21,8 @@ public:
         Color brush;
         ScreenLine at;
         std::string text;
+        int font = 0;                     // the font's pixel size, for a text
+        std::vector<ScreenPoint> points;  // the corners, for a polygon
     };
 
     void SetPenColor(Color c) override {
@@ -30,14 +33,18 @@ public:
     void SetBrushColor(Color c) override { brush_ = c; }
     void MoveTo(int x, int y) override { x_ = x, y_ = y; }
     void LineTo(int x, int y) override {
-        ops.push_back({Kind::kLine, pen_, width_, brush_, {x_, y_, x, y}, {}});
+        ops.push_back({Kind::kLine, pen_, width_, brush_, {x_, y_, x, y}, {}, 0, {}});
         x_ = x, y_ = y;
     }
     void Rectangle(int x1, int y1, int x2, int y2) override {
-        ops.push_back({Kind::kRect, pen_, width_, brush_, {x1, y1, x2, y2}, {}});
+        ops.push_back({Kind::kRect, pen_, width_, brush_, {x1, y1, x2, y2}, {}, 0, {}});
     }
     void TextOut(int x, int y, const std::string& text) override {
-        ops.push_back({Kind::kText, pen_, width_, brush_, {x, y, x, y}, text});
+        ops.push_back({Kind::kText, pen_, width_, brush_, {x, y, x, y}, text, FontPixelSize(), {}});
+    }
+    void Polygon(const ScreenPoint* points, int count) override {
+        ops.push_back({Kind::kPolygon, pen_, width_, brush_, {}, {}, 0, {points, points + count}});
+        if (count > 0) x_ = points[0].x, y_ = points[0].y;
     }
 
     std::vector<ScreenLine> Lines(Color pen) const {

@@ -1,0 +1,80 @@
+#include "draw/truss_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "analysis/unknowns.h"
+#include "rtl/real48.h"
+
+namespace gorva {
+
+int RoundPixel(long double v) {
+    // Far outside any picture: the pictures clip, they need not be exact.
+    constexpr long double kLimit = 1.0e8L;
+    if (!(v > -kLimit)) return static_cast<int>(-kLimit);
+    if (!(v < kLimit)) return static_cast<int>(kLimit);
+    return static_cast<int>(std::nearbyint(v));
+}
+
+std::vector<ModelPoint> NodePositions(const TrussData& t) {
+    const Unknowns u(t.N);
+    std::vector<ModelPoint> nodes(u.NodeCount() + 1);
+    long double x = 0;
+    for (int j = 1; j <= t.N + 1; ++j) {
+        if (j > 1) x += static_cast<long double>(t.a[j - 1]);
+        const long double y = t.y[j];
+        nodes[u.LowerNode(j)] = {x, y};
+        nodes[u.UpperNode(j)] = {x, y + static_cast<long double>(t.h[j])};
+    }
+    return nodes;
+}
+
+bool BarNodes(const TrussData& t, int k, int& from, int& to) {
+    const Unknowns u(t.N);
+    const UnknownPlace p = u.Place(k);
+    const int i = p.index;
+    switch (p.kind) {
+        case UnknownKind::LowerChord: from = u.LowerNode(i), to = u.LowerNode(i + 1); return true;
+        case UnknownKind::Post: from = u.LowerNode(i), to = u.UpperNode(i); return true;
+        case UnknownKind::UpperChord: from = u.UpperNode(i), to = u.UpperNode(i + 1); return true;
+        case UnknownKind::Diagonal:
+            if (t.Diag[i] == kBackslash)
+                from = u.UpperNode(i), to = u.LowerNode(i + 1);
+            else
+                from = u.LowerNode(i), to = u.UpperNode(i + 1);
+            return true;
+        default: return false;
+    }
+}
+
+void ModelBox::Include(const ModelPoint& p) {
+    if (empty) {
+        x1 = x2 = p.x;
+        y1 = y2 = p.y;
+        empty = false;
+        return;
+    }
+    x1 = std::min(x1, p.x), x2 = std::max(x2, p.x);
+    y1 = std::min(y1, p.y), y2 = std::max(y2, p.y);
+}
+
+ScreenPoint PixelFit::Pixel(const ModelPoint& p) const { return {RoundPixel(X(p.x)), RoundPixel(Y(p.y))}; }
+
+PixelFit FitBox(const ModelBox& box, const ScreenRect& area) {
+    const long double w = std::max(0, area.Width()), h = std::max(0, area.Height());
+    const long double bw = box.x2 - box.x1, bh = box.y2 - box.y1;
+    PixelFit fit;
+    if (bw > 0 && bh > 0)
+        fit.scale = std::min(w / bw, h / bh);
+    else if (bw > 0)
+        fit.scale = w / bw;
+    else if (bh > 0)
+        fit.scale = h / bh;
+    if (!std::isfinite(fit.scale)) fit.scale = 0;
+    const long double cx = area.x1 + w / 2, cy = area.y1 + h / 2;
+    fit.x0 = cx - fit.scale * (box.x1 + box.x2) / 2;
+    fit.y0 = cy + fit.scale * (box.y1 + box.y2) / 2;
+    return fit;
+}
+
+}  // namespace gorva
