@@ -12,6 +12,10 @@ GORVA_PACKAGES=(
   xvfb xdotool x11-utils xauth fonts-dejavu-core libjpeg-turbo-progs
   locales  # the ru_RU locale definition, built by a test of the number texts
   desktop-file-utils  # checks the desktop entry of the Debian package
+  shared-mime-info libglib2.0-bin  # the package's check of the data file's type (gio)
+  lintian  # holds the Debian package to Debian's policy (tests/package/check.sh)
+  help2man  # the manual page of gorva-batch, made from its --help at build time
+  qt6-translations-l10n  # Qt's own texts (file dialogs, buttons) in the user's language
   poppler-utils  # pdftotext, pdfinfo, pdffonts: the tests read the PDF report back
   calculix-ccx  # the yardstick of the batch command's benchmark (gorva_batch_bench)
 )
