@@ -80,11 +80,27 @@ bool EliminateMany(int n, UnitColumns& R, int m) {
     return true;
 }
 
-// The areas of the positive and the negative part of one line.
-void Areas(const ChordRow& eta, const TrussData& t, double& positive, double& negative) {
+// Below this fraction of a line's largest ordinate (or of the unit load),
+// an ordinate is what rounding left of a zero. With 40-bit reals a zero over
+// a support, or along a bar that no load on the chord reaches, comes out as
+// up to a few 1e-10 of the unit load (so 1e-12 would still let rounding pick
+// nodes), while the true ordinates of random trusses lie above 1e-6 of their
+// line's largest.
+constexpr long double kZeroFraction = 1e-9L;
+
+// Ordinate j of a line as its areas and extremes take it: a zero left over
+// by rounding (below `level`) is 0, and never -0.
+long double Cleaned(const ChordRow& eta, int j, long double level) {
+    const long double e = eta[j];
+    return std::fabs(e) < level ? 0 : e;
+}
+
+// The areas of the positive and the negative part of one line, its
+// rounding zeros taken as 0.
+void Areas(const ChordRow& eta, const TrussData& t, long double level, double& positive, double& negative) {
     long double pos = 0, neg = 0;
     for (int j = 1; j <= t.N; ++j) {
-        const long double e1 = eta[j], e2 = eta[j + 1], length = t.a[j];
+        const long double e1 = Cleaned(eta, j, level), e2 = Cleaned(eta, j + 1, level), length = t.a[j];
         if (e1 >= 0 && e2 >= 0) {
             pos += length * (e1 + e2) / 2;
         } else if (e1 <= 0 && e2 <= 0) {
@@ -100,6 +116,24 @@ void Areas(const ChordRow& eta, const TrussData& t, double& positive, double& ne
     }
     positive = static_cast<double>(pos);
     negative = static_cast<double>(neg);
+}
+
+// The positions of the largest and the smallest ordinate of line k, the
+// leftmost on a tie, rounding zeros taken as 0 so that a -6e-20 over a
+// support does not outbid an exact 0 further on; none (0) for a line that
+// is 0 everywhere.
+void Extremes(InfluenceLines& lines, int k, long double level) {
+    const ChordRow& eta = lines.Eta[k];
+    int max_at = 1, min_at = 1;
+    bool flat = true;
+    for (int j = 1; j <= lines.Positions(); ++j) {
+        const long double e = Cleaned(eta, j, level);
+        if (e != 0) flat = false;
+        if (e > Cleaned(eta, max_at, level)) max_at = j;
+        if (e < Cleaned(eta, min_at, level)) min_at = j;
+    }
+    lines.MaxAt[k] = flat ? 0 : max_at;
+    lines.MinAt[k] = flat ? 0 : min_at;
 }
 
 }  // namespace
@@ -147,15 +181,8 @@ void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out
 
     for (int k = 1; k <= n; ++k) {
         ChordRow& line = out.Eta[k];
-        int max_at = 1, min_at = 1;
-        for (int j = 1; j <= N + 1; ++j) {
-            line[j] = columns[k][j];
-            if (line[j] > line[max_at]) max_at = j;
-            if (line[j] < line[min_at]) min_at = j;
-        }
-        out.MaxAt[k] = max_at;
-        out.MinAt[k] = min_at;
-        Areas(line, scratch, out.AreaPos[k], out.AreaNeg[k]);
+        for (int j = 1; j <= N + 1; ++j) line[j] = columns[k][j];
+        MeasureLine(out, k, scratch);
     }
 }
 
@@ -163,16 +190,26 @@ long double ZeroLevel(const InfluenceLines& lines, int k) {
     long double largest = 1;
     for (int j = 1; j <= lines.Positions(); ++j)
         largest = std::max(largest, std::fabs(static_cast<long double>(lines.Eta[k][j])));
-    return 1e-9L * largest;
+    return kZeroFraction * largest;
+}
+
+void MeasureLine(InfluenceLines& lines, int k, const TrussData& t) {
+    const long double level = ZeroLevel(lines, k);
+    Extremes(lines, k, level);
+    Areas(lines.Eta[k], t, level, lines.AreaPos[k], lines.AreaNeg[k]);
+}
+
+long double ShownOrdinate(const InfluenceLines& lines, int k, int j) {
+    return Cleaned(lines.Eta[k], j, ZeroLevel(lines, k));
 }
 
 int ZeroCrossings(const InfluenceLines& lines, int k, ZeroCrossing (&at)[kMaxChordNodes]) {
     const ChordRow& eta = lines.Eta[k];
     const int m = lines.Positions();
-    const long double tolerance = ZeroLevel(lines, k);
+    const long double level = ZeroLevel(lines, k);
     auto sign = [&](int j) {
-        const long double e = eta[j];
-        return e > tolerance ? 1 : (e < -tolerance ? -1 : 0);
+        const long double e = Cleaned(eta, j, level);
+        return e > 0 ? 1 : (e < 0 ? -1 : 0);
     };
     int count = 0;
     for (int j = 1; j < m; ++j) {
@@ -194,10 +231,22 @@ DesignForces Design(const InfluenceLines& lines, int k, long double q, long doub
     d.QMax = static_cast<double>(dead + q * lines.AreaPos[k]);
     d.QMin = static_cast<double>(dead + q * lines.AreaNeg[k]);
     const int max_at = lines.MaxAt[k], min_at = lines.MinAt[k];
-    d.PMax = static_cast<double>(dead + P * lines.Eta[k][max_at]);
-    d.PMin = static_cast<double>(dead + P * lines.Eta[k][min_at]);
-    d.PMaxNode = lines.Node[max_at];
-    d.PMinNode = lines.Node[min_at];
+    const long double top = max_at == 0 ? 0 : ShownOrdinate(lines, k, max_at);
+    const long double bottom = min_at == 0 ? 0 : ShownOrdinate(lines, k, min_at);
+    d.EtaMax = static_cast<double>(top);
+    d.EtaMin = static_cast<double>(bottom);
+    // The force goes only where it makes the bar's force worse; where it
+    // would only relieve it, it is kept off the truss and the dead force
+    // stands alone.
+    d.PMax = d.PMin = d.Dead;
+    if (top > 0) {
+        d.PMax = static_cast<double>(dead + P * top);
+        d.PMaxNode = lines.Node[max_at];
+    }
+    if (bottom < 0) {
+        d.PMin = static_cast<double>(dead + P * bottom);
+        d.PMinNode = lines.Node[min_at];
+    }
     return d;
 }
 

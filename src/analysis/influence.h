@@ -42,11 +42,12 @@ struct InfluenceLines {
     CheckedArray<Real48, 1, MaxEq> Dead;
     // The areas under the positive and under the negative part of line k
     // (AreaNeg is 0 or below), a line that changes sign inside a panel split
-    // at its zero.
+    // at its zero. Here and for MaxAt and MinAt, an ordinate below
+    // ZeroLevel counts as 0.
     CheckedArray<double, 1, MaxEq> AreaPos{};
     CheckedArray<double, 1, MaxEq> AreaNeg{};
     // The position of the largest and of the smallest ordinate of line k,
-    // the leftmost one on a tie.
+    // the leftmost one on a tie; 0 (none) for a line that is 0 everywhere.
     CheckedArray<int, 1, MaxEq> MaxAt{};
     CheckedArray<int, 1, MaxEq> MinAt{};
 
@@ -61,13 +62,23 @@ struct InfluenceLines {
 // to be used.
 void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out);
 
+// AreaPos, AreaNeg, MaxAt and MinAt of line k from its ordinates and the
+// panel lengths of `t`, as ComputeInfluence finds them; lines.N must be set.
+void MeasureLine(InfluenceLines& lines, int k, const TrussData& t);
+
 // The design forces of unknown k: for a uniformly distributed moving load q,
 // Dead + q * AreaPos and Dead + q * AreaNeg; for one moving force P,
-// Dead + P * (largest ordinate) and Dead + P * (smallest ordinate), with the
-// node where that ordinate stands.
+// Dead + P * max(EtaMax, 0) and Dead + P * min(EtaMin, 0), with the node
+// where P then stands. The force goes only where it makes the bar's force
+// worse: on a line that is nowhere above 0 it stays off the truss for
+// PMax, which is then Dead, and PMaxNode is 0 (none); likewise PMin on a
+// line nowhere below 0. EtaMax and EtaMin are the largest and the smallest
+// ordinate as the tables show them (rounding zeros as 0; 0 for a line that
+// is 0 everywhere).
 struct DesignForces {
     double Dead = 0;
     double QMax = 0, QMin = 0;
+    double EtaMax = 0, EtaMin = 0;
     double PMax = 0, PMin = 0;
     int PMaxNode = 0, PMinNode = 0;
 };
@@ -83,14 +94,20 @@ struct ZeroCrossing {
 // The points, left to right, where line k changes sign: inside a panel
 // whose ends have opposite signs, at the exact zero of the straight line
 // between them; at a node that is 0 between neighbours of opposite signs.
-// Ordinates up to ZeroLevel count as 0 here, so that a line that is 0 over a
+// Ordinates below ZeroLevel count as 0 here, so that a line that is 0 over a
 // stretch does not cross at every node of it. Returns how many.
 int ZeroCrossings(const InfluenceLines& lines, int k, ZeroCrossing (&at)[kMaxChordNodes]);
 
-// The magnitude up to which an ordinate of line k is a zero left over by
+// The magnitude below which an ordinate of line k is a zero left over by
 // rounding: 1e-9 of the line's largest magnitude, and of the unit load when
-// the line is smaller still.
+// the line is smaller still (a line of nothing but rounding). One level
+// serves the extremes, the areas, the zero crossings and the ordinates as
+// shown, so that they all agree on where the line is 0.
 long double ZeroLevel(const InfluenceLines& lines, int k);
+
+// Ordinate j of line k as the windows and the files show it: 0 when it is
+// below ZeroLevel.
+long double ShownOrdinate(const InfluenceLines& lines, int k, int j);
 
 // "lower" or "upper", as the batch command and its files name the chord.
 const char* ChordKey(LoadedChord chord);

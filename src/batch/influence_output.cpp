@@ -56,10 +56,12 @@ Json InfluenceJson(const InfluenceLines& lines, double q, double P) {
         f["dead"] = d.Dead;
         f["q_max"] = d.QMax;
         f["q_min"] = d.QMin;
+        // null where the force is kept off the truss.
+        auto node = [](int n) { return n == 0 ? Json(nullptr) : Json(n); };
         f["P_max"] = d.PMax;
-        f["P_max_node"] = d.PMaxNode;
+        f["P_max_node"] = node(d.PMaxNode);
         f["P_min"] = d.PMin;
-        f["P_min_node"] = d.PMinNode;
+        f["P_min_node"] = node(d.PMinNode);
         return f;
     });
     Json head = Json::object();

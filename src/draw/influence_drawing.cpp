@@ -163,10 +163,11 @@ void DrawInfluenceLine(Canvas& c, const InfluenceLines& lines, int k, const Scre
     for (int j = 1; j <= n; ++j) closest = std::min(closest, std::abs(layout.PostX[j + 1] - layout.PostX[j]));
     const bool staggered = closest < 8 * kCharWidth;
     for (int j = 1; j <= n + 1; ++j) {
-        const std::string text = InfluenceNumber(eta[j], decimal_point);
+        const long double e = ShownOrdinate(lines, k, j);
+        const std::string text = InfluenceNumber(e, decimal_point);
         const int shift = staggered && j % 2 == 0 ? kLabelStep : 0;
         const int x = layout.PostX[j] - kCharWidth * static_cast<int>(text.size()) / 2;
-        const int y = eta[j] > 0 ? y_of(eta[j]) - 16 - shift : y_of(eta[j]) + 4 + shift;
+        const int y = e > 0 ? y_of(eta[j]) - 16 - shift : y_of(eta[j]) + 4 + shift;
         c.TextOut(x, y, text);
     }
 

@@ -36,8 +36,8 @@ int BarAt(const TrussData& t, const ScreenLayout& layout, int x, int y);
 void DrawHighlight(Canvas& c, const TrussData& t, const ScreenLayout& layout, int k);
 
 // The zero line, the shaded positive and negative parts, the line itself,
-// the ordinate at every node (4 decimals, `decimal_point` between the whole
-// and the fractional digits), the zero crossings and the two areas, in the
+// the ordinate at every node (ShownOrdinate, 4 decimals, `decimal_point`
+// between the whole and the fractional digits), the zero crossings and the two areas, in the
 // band of the surface from y = top to y = top + height, `width` wide. Node j
 // of the chord stands at x = layout.PostX[j].
 void DrawInfluenceLine(Canvas& c, const InfluenceLines& lines, int k, const ScreenLayout& layout, int top,

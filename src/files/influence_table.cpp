@@ -14,6 +14,8 @@ std::string ShortestText(double x) {
     return std::string(buf, result.ptr);
 }
 
+std::string NodeText(int node) { return node == 0 ? std::string() : std::to_string(node); }
+
 std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, long double q,
                                                           long double P, const std::string& decimal_point) {
     std::vector<std::vector<std::string>> cells;
@@ -22,10 +24,9 @@ std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& 
     auto number = [&](long double x) { return InfluenceNumber(x, decimal_point); };
     for (int k = 1; k <= lines.Unknowns(); ++k) {
         const DesignForces d = Design(lines, k, q, P);
-        cells.push_back({BarName(k, lines.N), number(d.Dead), number(lines.Eta[k][lines.MaxAt[k]]),
-                         std::to_string(d.PMaxNode), number(lines.Eta[k][lines.MinAt[k]]),
-                         std::to_string(d.PMinNode), number(lines.AreaPos[k]), number(lines.AreaNeg[k]),
-                         number(d.QMax), number(d.QMin), number(d.PMax), number(d.PMin)});
+        cells.push_back({BarName(k, lines.N), number(d.Dead), number(d.EtaMax), NodeText(d.PMaxNode),
+                         number(d.EtaMin), NodeText(d.PMinNode), number(lines.AreaPos[k]),
+                         number(lines.AreaNeg[k]), number(d.QMax), number(d.QMin), number(d.PMax), number(d.PMin)});
     }
     return cells;
 }
@@ -47,19 +48,19 @@ std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double
         "k,bar,dead,eta_max,eta_max_node,eta_min,eta_min_node,area_pos,area_neg,q_max,q_min,P_max,P_min\r\n";
     for (int k = 1; k <= lines.Unknowns(); ++k) {
         const DesignForces d = Design(lines, k, q, P);
-        const double fields[] = {d.Dead,
-                                 lines.Eta[k][lines.MaxAt[k]].ToDouble(),
-                                 static_cast<double>(d.PMaxNode),
-                                 lines.Eta[k][lines.MinAt[k]].ToDouble(),
-                                 static_cast<double>(d.PMinNode),
-                                 lines.AreaPos[k],
-                                 lines.AreaNeg[k],
-                                 d.QMax,
-                                 d.QMin,
-                                 d.PMax,
-                                 d.PMin};
+        const std::string fields[] = {ShortestText(d.Dead),
+                                      ShortestText(d.EtaMax),
+                                      NodeText(d.PMaxNode),
+                                      ShortestText(d.EtaMin),
+                                      NodeText(d.PMinNode),
+                                      ShortestText(lines.AreaPos[k]),
+                                      ShortestText(lines.AreaNeg[k]),
+                                      ShortestText(d.QMax),
+                                      ShortestText(d.QMin),
+                                      ShortestText(d.PMax),
+                                      ShortestText(d.PMin)};
         csv += std::to_string(k) + "," + BarName(k, lines.N);
-        for (double f : fields) csv += "," + ShortestText(f);
+        for (const std::string& f : fields) csv += "," + f;
         csv += "\r\n";
     }
     return csv;

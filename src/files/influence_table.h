@@ -17,7 +17,10 @@ namespace gorva {
 inline constexpr const char* kInfluenceCsvName = "Influence.csv";
 
 // The header row and then one row per unknown, in the solver's order (the
-// bars, then Xa, Ya, Yb), numbers with 4 decimals and `decimal_point`.
+// bars, then Xa, Ya, Yb), numbers with 4 decimals and `decimal_point`. The
+// node beside max η (min η) is where P stands for S max (P) (S min (P)),
+// empty when P is kept off the truss (see DesignForces); rounding zeros of
+// the ordinates show as 0.
 std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, long double q,
                                                           long double P, const std::string& decimal_point);
 
@@ -27,7 +30,8 @@ std::string TabSeparated(const std::vector<std::vector<std::string>>& cells);
 // The bytes of "Influence.csv": the header
 // k,bar,dead,eta_max,eta_max_node,eta_min,eta_min_node,area_pos,area_neg,q_max,q_min,P_max,P_min
 // and a row per unknown, lines ended by CR LF; each number is the shortest
-// text that reads back as the very same double.
+// text that reads back as the very same double. The cells are those of
+// InfluenceTableCells: a node field is empty when P is kept off the truss.
 std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double P);
 
 // Writes InfluenceCsv to `path`, replacing a file of that name; a failure
@@ -36,5 +40,8 @@ void WriteInfluenceCsv(const std::string& path, const InfluenceLines& lines, lon
 
 // The shortest text that reads back as exactly x ("3", "0.1", "-2.5e-20").
 std::string ShortestText(double x);
+
+// A node of the table and the file: its number, or nothing for 0 (none).
+std::string NodeText(int node);
 
 }  // namespace gorva

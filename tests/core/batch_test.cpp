@@ -447,6 +447,11 @@ TEST(BatchCommand, InfluenceWritesTheCsvAndTheLinesOfTheJson) {
     EXPECT_EQ(inf["design"]["q"], 2.0);
     EXPECT_EQ(inf["design"]["P"], 3.0);
     EXPECT_EQ(inf["design"]["Yb"]["P_max_node"], 22);
+    // Yb never goes below 0, and Xa is 0 everywhere under vertical loads:
+    // P stays off the truss, and the node is null.
+    EXPECT_TRUE(inf["design"]["Yb"]["P_min_node"].is_null());
+    EXPECT_TRUE(inf["design"]["Xa"]["P_max_node"].is_null());
+    EXPECT_TRUE(inf["design"]["Xa"]["P_min_node"].is_null());
 
     auto t = StartUpModel();
     auto expected = std::make_unique<InfluenceLines>();
@@ -459,8 +464,10 @@ TEST(BatchCommand, InfluenceWritesTheCsvAndTheLinesOfTheJson) {
         for (int p = 1; p <= 11; ++p) EXPECT_EQ(ordinates[p - 1].get<double>(), expected->Eta[k][p].ToDouble());
         EXPECT_EQ(areas, json::array({expected->AreaPos[k], expected->AreaNeg[k]})) << BarName(k, n);
         const DesignForces d = Design(*expected, k, 2, 3);
+        auto node = [](int v) { return v == 0 ? json(nullptr) : json(v); };
         EXPECT_EQ(design, json({{"dead", d.Dead}, {"q_max", d.QMax}, {"q_min", d.QMin}, {"P_max", d.PMax},
-                                {"P_max_node", d.PMaxNode}, {"P_min", d.PMin}, {"P_min_node", d.PMinNode}}))
+                                {"P_max_node", node(d.PMaxNode)}, {"P_min", d.PMin},
+                                {"P_min_node", node(d.PMinNode)}}))
             << BarName(k, n);
     };
     for (const auto& [name, first] : groups) {

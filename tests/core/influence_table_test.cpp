@@ -78,10 +78,10 @@ TEST(InfluenceTable, CsvFileGivesBackEveryNumberExactly) {
         auto value = [&](int c) { return std::strtod(f[c].c_str(), nullptr); };
         const DesignForces d = Design(*lines, k, q, P);
         EXPECT_EQ(value(2), lines->Dead[k].ToDouble());
-        EXPECT_EQ(value(3), lines->Eta[k][lines->MaxAt[k]].ToDouble());
-        EXPECT_EQ(value(4), lines->Node[lines->MaxAt[k]]);
-        EXPECT_EQ(value(5), lines->Eta[k][lines->MinAt[k]].ToDouble());
-        EXPECT_EQ(value(6), lines->Node[lines->MinAt[k]]);
+        EXPECT_EQ(value(3), d.EtaMax);
+        EXPECT_EQ(f[4], d.PMaxNode == 0 ? "" : std::to_string(d.PMaxNode));
+        EXPECT_EQ(value(5), d.EtaMin);
+        EXPECT_EQ(f[6], d.PMinNode == 0 ? "" : std::to_string(d.PMinNode));
         EXPECT_EQ(value(7), lines->AreaPos[k]);
         EXPECT_EQ(value(8), lines->AreaNeg[k]);
         EXPECT_EQ(value(9), d.QMax);
@@ -89,9 +89,40 @@ TEST(InfluenceTable, CsvFileGivesBackEveryNumberExactly) {
         EXPECT_EQ(value(11), d.PMax);
         EXPECT_EQ(value(12), d.PMin);
         // The node numbers of the upper chord of ten panels.
-        EXPECT_GE(value(4), 12);
-        EXPECT_LE(value(4), 22);
+        if (!f[4].empty()) {
+            EXPECT_GE(value(4), 12);
+            EXPECT_LE(value(4), 22);
+        }
     }
+}
+
+// Two panels of 2 with lines made by hand: bar 1 rises from 0.5 to 1 and
+// falls to -6e-20, rounding of a 0 over the support; bar 2 is 0 everywhere.
+// Dead forces -3 and 4, q = 2, P = 5. Bar 1: Ω⁺ = 2 (0.5 + 1) / 2 + 2 (1 +
+// 0) / 2 = 2.5, Ω⁻ = 0, q gives -3 + 5 = 2 and -3, P at node 2 gives -3 + 5
+// = 2 and P kept off the truss leaves -3. Bar 2 has nothing but its dead
+// force, and no node.
+TEST(InfluenceTable, RoundingZerosShowAsZeroAndAForceKeptOffHasNoNode) {
+    auto t = std::make_unique<TrussData>();
+    auto lines = std::make_unique<InfluenceLines>();
+    t->N = lines->N = 2;
+    t->a[1] = t->a[2] = 2;
+    for (int j = 1; j <= 3; ++j) lines->Node[j] = j;
+    const double bar1[] = {0.5, 1, -6e-20};
+    for (int j = 1; j <= 3; ++j) lines->Eta[1][j] = bar1[j - 1];
+    lines->Dead[1] = -3;
+    lines->Dead[2] = 4;
+    for (int k = 1; k <= lines->Unknowns(); ++k) MeasureLine(*lines, k, *t);
+
+    const std::vector<std::string> rows = Split(InfluenceCsv(*lines, 2, 5), "\r\n");
+    EXPECT_EQ(rows[1], "1,нижний пояс панели 1,-3,1,2,0,,2.5,0,2,-3,2,-3");
+    EXPECT_EQ(rows[2], "2,нижний пояс панели 2,4,0,,0,,0,0,4,4,4,4");
+
+    const auto cells = InfluenceTableCells(*lines, 2, 5, ",");
+    EXPECT_EQ(cells[1], (std::vector<std::string>{"нижний пояс панели 1", "-3,0000", "1,0000", "2", "0,0000", "",
+                                                  "2,5000", "0,0000", "2,0000", "-3,0000", "2,0000", "-3,0000"}));
+    EXPECT_EQ(cells[2], (std::vector<std::string>{"нижний пояс панели 2", "4,0000", "0,0000", "", "0,0000", "",
+                                                  "0,0000", "0,0000", "4,0000", "4,0000", "4,0000", "4,0000"}));
 }
 
 TEST(InfluenceTable, NumbersAreShortestTextsThatReadBack) {

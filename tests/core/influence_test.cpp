@@ -13,6 +13,7 @@
 #include "analysis/influence.h"
 #include "analysis/solve.h"
 #include "file_test_util.h"
+#include "files/data_file.h"
 #include "model/truss_data.h"
 #include "random_truss.h"
 #include "test_models.h"
@@ -199,6 +200,213 @@ TEST_F(ParallelChordTruss, ReactionsAreStraightLinesAcrossTheSpan) {
     // P at the far end gives the most: node 8 (over A) for Ya, 14 for Yb.
     EXPECT_EQ(Design(*lines, ya, 1, 1).PMaxNode, 8);
     EXPECT_EQ(Design(*lines, yb, 1, 1).PMaxNode, 14);
+}
+
+// Post 1 stands on support A and the lower chord has no load: its line is 0
+// but for rounding (up to about 1e-12 here), and so is the lower chord of
+// panel 6, whose moment point is over B, and Xa under vertical loads. Such a
+// line has no extreme node, no area, and P stays off the truss both ways.
+TEST_F(ParallelChordTruss, LineOfRoundingAloneHasNoExtremeNode) {
+    ComputeInfluence(*t, LoadedChord::kLower, *lines);
+    for (int k : {6, 7, 26}) {
+        EXPECT_EQ(lines->MaxAt[k], 0) << BarName(k, 6);
+        EXPECT_EQ(lines->MinAt[k], 0) << BarName(k, 6);
+        EXPECT_EQ(lines->AreaPos[k], 0) << BarName(k, 6);
+        EXPECT_EQ(lines->AreaNeg[k], 0) << BarName(k, 6);
+        const DesignForces d = Design(*lines, k, 2, 5);
+        EXPECT_EQ(d.EtaMax, 0) << BarName(k, 6);
+        EXPECT_EQ(d.EtaMin, 0) << BarName(k, 6);
+        EXPECT_EQ(d.PMaxNode, 0) << BarName(k, 6);
+        EXPECT_EQ(d.PMinNode, 0) << BarName(k, 6);
+        EXPECT_EQ(d.PMax, d.Dead) << BarName(k, 6);
+        EXPECT_EQ(d.PMin, d.Dead) << BarName(k, 6);
+        for (int j = 1; j <= 7; ++j) EXPECT_EQ(ShownOrdinate(*lines, k, j), 0) << BarName(k, 6) << ", node " << j;
+    }
+}
+
+// Two panels of 3 under posts of 4, diagonal '\' in panel 1 and '/' in
+// panel 2, A on lower node 1 and B on lower node 3, which stands 2 higher,
+// with its rod at 135 degrees; 10 down at upper node 5 (x = 3).
+//
+// The rod's reaction R (cos 135, sin 135) at B = (6, 2) and a unit load
+// down at x: moments about A give R (6 sin 135 - 2 cos 135) = x, so B takes
+// x/8 upwards and A takes Ya = 1 - x/8. Lower node 1 holds only the
+// horizontal chord and post 1, so post 1 = -(Ya - load at node 1):
+// riding on top [-1, -0.625, -0.25], below [0, -0.625, -0.25]; and the dead
+// force of post 1 is 10 * -0.625 = -6.25, of Ya 10 * 0.625 = 6.25.
+class TwoPanelTruss : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t->N = 2;
+        t->EqCount = 12;
+        t->a[1] = t->a[2] = 3;
+        t->Diag[1] = kBackslash;
+        t->Diag[2] = kSlash;
+        t->y[1] = t->y[2] = 0;
+        t->y[3] = 2;
+        t->h[1] = t->h[2] = t->h[3] = 4;
+        t->SupportA = 1;
+        t->SupportB = 3;
+        t->SupportAngle = 135;
+        t->Np = 1;
+        t->LoadNode[1] = 5;
+        t->LoadForce[1] = 10;
+        t->LoadAngle[1] = -90;
+    }
+
+    static constexpr int kPost1 = 3, kYa = 11;
+    std::unique_ptr<TrussData> t = std::make_unique<TrussData>();
+    std::unique_ptr<InfluenceLines> lines = std::make_unique<InfluenceLines>();
+};
+
+TEST_F(TwoPanelTruss, MovingForceStaysOffWhereItWouldRelieveTheBar) {
+    const long double q = 2, P = 4;
+    struct Case {
+        LoadedChord chord;
+        int k;
+        double eta[3];
+        double dead;
+    } cases[] = {
+        {LoadedChord::kUpper, kPost1, {-1, -0.625, -0.25}, -6.25},
+        {LoadedChord::kLower, kPost1, {0, -0.625, -0.25}, -6.25},
+        {LoadedChord::kUpper, kYa, {1, 0.625, 0.25}, 6.25},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(ChordKey(c.chord)) + ", " + BarName(c.k, 2);
+        ComputeInfluence(*t, c.chord, *lines);
+        for (int j = 1; j <= 3; ++j) EXPECT_NEAR(lines->Eta[c.k][j].ToDouble(), c.eta[j - 1], kHand) << what;
+        // The line never changes sign: the force goes where the line is
+        // largest in magnitude for the side it worsens, and stays off the
+        // truss for the other side, which then is the dead force alone.
+        double top = c.eta[0], bottom = c.eta[0];
+        int top_at = 1, bottom_at = 1;
+        for (int j = 2; j <= 3; ++j) {
+            if (c.eta[j - 1] > top) top = c.eta[j - 1], top_at = j;
+            if (c.eta[j - 1] < bottom) bottom = c.eta[j - 1], bottom_at = j;
+        }
+        const DesignForces d = Design(*lines, c.k, q, P);
+        EXPECT_NEAR(d.Dead, c.dead, kHand) << what;
+        if (top > 0) {
+            EXPECT_NEAR(d.PMax, c.dead + 4 * top, kHand) << what;
+            EXPECT_EQ(d.PMaxNode, lines->Node[top_at]) << what;
+        } else {
+            EXPECT_EQ(d.PMax, d.Dead) << what;
+            EXPECT_EQ(d.PMaxNode, 0) << what;
+        }
+        if (bottom < 0) {
+            EXPECT_NEAR(d.PMin, c.dead + 4 * bottom, kHand) << what;
+            EXPECT_EQ(d.PMinNode, lines->Node[bottom_at]) << what;
+        } else {
+            EXPECT_EQ(d.PMin, d.Dead) << what;
+            EXPECT_EQ(d.PMinNode, 0) << what;
+        }
+        EXPECT_GE(d.PMax, d.Dead) << what;
+        EXPECT_LE(d.PMin, d.Dead) << what;
+        EXPECT_NEAR(d.EtaMax, top, kHand) << what;
+        EXPECT_NEAR(d.EtaMin, bottom, kHand) << what;
+    }
+    // Riding on top: post 1 is -1 over A, -0.625 and -0.25 further on, so
+    // P_max is the dead force (not -6.25 - 4 * 0.25) and P_min puts P over
+    // A: -6.25 - 4 = -10.25. Its area 3 (1 + 0.625) / 2 + 3 (0.625 +
+    // 0.25) / 2 = 3.75 lies all below 0.
+    ComputeInfluence(*t, LoadedChord::kUpper, *lines);
+    const DesignForces d = Design(*lines, kPost1, q, P);
+    EXPECT_NEAR(d.PMin, -10.25, kHand);
+    EXPECT_EQ(d.PMinNode, 4);
+    EXPECT_EQ(lines->AreaPos[kPost1], 0);
+    EXPECT_NEAR(lines->AreaNeg[kPost1], -3.75, kHand);
+    EXPECT_EQ(d.QMax, d.Dead);
+    EXPECT_NEAR(d.QMin, -6.25 - 2 * 3.75, kHand);
+}
+
+// The truss of ../shared/cases/moving-load-envelope.txt (a copy is kept
+// here): riding on top, post 1 under P = 34.109 once came out with P_max =
+// -2.15 against a dead force of 31.96, as if the force had to stand on the
+// truss. Every line of both chords is checked against the envelope formed
+// from its own ordinates.
+TEST(Influence, DesignForcesOfACaseAreTheEnvelopeOfItsOwnOrdinates) {
+    auto t = std::make_unique<TrussData>();
+    OpenTrussFile(*t, GORVA_SOURCE_DIR "/tests/core/data/moving-load-envelope.txt");
+    NormalizeLikeDrawing(*t);
+    auto lines = std::make_unique<InfluenceLines>();
+    const long double q = 4.36, P = 34.109;
+    for (LoadedChord chord : kChords) {
+        ComputeInfluence(*t, chord, *lines);
+        for (int k = 1; k <= lines->Unknowns(); ++k) {
+            const std::string what = std::string(ChordKey(chord)) + ", " + BarName(k, t->N);
+            // The ordinates of this truss are either rounding (below 1e-11)
+            // or above 0.1 in size.
+            long double top = 0, bottom = 0;
+            int top_node = 0, bottom_node = 0;
+            for (int j = 1; j <= lines->Positions(); ++j) {
+                const long double e = lines->Eta[k][j];
+                if (std::fabs(e) < 1e-11) continue;
+                ASSERT_GT(std::fabs(e), 0.1) << what;
+                if (e > top) top = e, top_node = lines->Node[j];
+                if (e < bottom) bottom = e, bottom_node = lines->Node[j];
+            }
+            const DesignForces d = Design(*lines, k, q, P);
+            const long double dead = lines->Dead[k];
+            EXPECT_NEAR(d.PMax, static_cast<double>(dead + P * top), 1e-9) << what;
+            EXPECT_NEAR(d.PMin, static_cast<double>(dead + P * bottom), 1e-9) << what;
+            EXPECT_EQ(d.PMaxNode, top_node) << what;
+            EXPECT_EQ(d.PMinNode, bottom_node) << what;
+            if (top_node == 0) EXPECT_EQ(d.PMax, d.Dead) << what;
+            if (bottom_node == 0) EXPECT_EQ(d.PMin, d.Dead) << what;
+        }
+    }
+    ComputeInfluence(*t, LoadedChord::kUpper, *lines);
+    const int post1 = t->N + 1;
+    const DesignForces d = Design(*lines, post1, q, P);
+    EXPECT_NEAR(d.Dead, 31.96, 0.005);
+    EXPECT_NEAR(d.QMax, 31.96, 0.005);
+    for (int j = 1; j <= lines->Positions(); ++j) EXPECT_LT(lines->Eta[post1][j].ToDouble(), -0.5) << "node " << j;
+    EXPECT_EQ(d.PMax, d.Dead);
+    EXPECT_EQ(d.PMaxNode, 0);
+}
+
+// Lines made by hand, on panels of 1: rounding left of a zero (-6e-20 over
+// a support, 1e-12 along a bar) is 0 for the extremes and the areas, and on
+// a tie the first node is taken.
+TEST(Influence, RoundingZerosNeitherPickNodesNorSplitAreas) {
+    struct Case {
+        const char* what;
+        std::vector<double> eta;
+        int max_at, min_at;
+        double area_pos, area_neg;
+    } cases[] = {
+        {"-6e-20 over the far support", {0, 0.5, 0.25, -6e-20}, 2, 1, 0.75, 0},
+        {"-6e-20 over the near support", {-6e-20, -0.5, -0.25, 0}, 1, 2, 0, -0.75},
+        {"a bar no load reaches", {0, 7e-13, 2e-12, -2.3e-13}, 0, 0, 0, 0},
+        {"a line of -6e-20 throughout", {-6e-20, -6e-20, -6e-20}, 0, 0, 0, 0},
+        {"a true tie", {0.5, 0.25, 0.5}, 1, 2, 0.75, 0},
+        {"small but true", {1e-6, 3e-6, -1e-6}, 2, 3, 2e-6 + 9e-6 / 8, -1e-6 / 8},
+    };
+    auto t = std::make_unique<TrussData>();
+    auto lines = std::make_unique<InfluenceLines>();
+    for (const Case& c : cases) {
+        lines->N = t->N = static_cast<int>(c.eta.size()) - 1;
+        for (int j = 1; j <= lines->N + 1; ++j) {
+            lines->Eta[1][j] = c.eta[j - 1];
+            lines->Node[j] = 10 + j;
+            if (j <= t->N) t->a[j] = 1;
+        }
+        MeasureLine(*lines, 1, *t);
+        EXPECT_EQ(lines->MaxAt[1], c.max_at) << c.what;
+        EXPECT_EQ(lines->MinAt[1], c.min_at) << c.what;
+        // Not even a sliver of area beside a rounding zero.
+        auto expect_area = [&](double area, double expected) {
+            if (expected == 0)
+                EXPECT_EQ(area, 0) << c.what;
+            else
+                EXPECT_NEAR(area, expected, 1e-15) << c.what;
+        };
+        expect_area(lines->AreaPos[1], c.area_pos);
+        expect_area(lines->AreaNeg[1], c.area_neg);
+        const DesignForces d = Design(*lines, 1, 1, 1);
+        EXPECT_EQ(d.PMaxNode, c.max_at != 0 && c.eta[c.max_at - 1] > 0 ? 10 + c.max_at : 0) << c.what;
+        EXPECT_EQ(d.PMinNode, c.min_at != 0 && c.eta[c.min_at - 1] < 0 ? 10 + c.min_at : 0) << c.what;
+    }
 }
 
 // Lines made by hand: a change of sign inside a panel, at a node that is 0,
