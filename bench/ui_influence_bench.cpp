@@ -14,7 +14,7 @@ void BM_InfluencePickBar(benchmark::State& state) {
     auto model = std::make_unique<gorva::TrussData>();
     gorva::SetDefaultModel(*model);
     model->EqCount = 4 * (model->N + 1);
-    gorva::TInfluenceWindow window;
+    gorva::InfluenceWindow window;
     window.ShowFor(*model);
     const int unknowns = window.Lines().Unknowns();
     int k = 0;

@@ -1,4 +1,4 @@
-// One rebuild of the start-up window's picture (ControlsToModel, the bitmap
+// One rebuild of the start-up window's picture (controlsToModel, the bitmap
 // and the paint box drawn, "Truss.jpg" written), offscreen; beside it the
 // floor of its largest part: libjpeg-turbo encoding the same picture, with
 // the same settings, in this process and into memory (no file, no process
@@ -30,7 +30,7 @@
 
 namespace {
 
-gorva::TForm1* g_form = nullptr;
+gorva::MainWindow* g_form = nullptr;
 int g_errors = 0;
 QImage* g_picture = nullptr;  // the start-up picture, 32-bit as the window keeps it
 
@@ -75,7 +75,7 @@ void BM_Rebuild(benchmark::State& state) {
     double rebuild = 0, encode = 0;
     for (auto _ : state) {
         const double t0 = CpuSeconds();
-        g_form->FormPaint();
+        g_form->drawTruss();
         const double t1 = CpuSeconds();
         benchmark::DoNotOptimize(EncodeInMemory(*g_picture));
         const double r = t1 - t0;
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     gorva::SetErrorSink([](const QString&) { ++g_errors; });
 
     auto model = std::make_unique<gorva::TrussData>();
-    gorva::TForm1 form(*model);
+    gorva::MainWindow form(*model);
     g_form = &form;
 
     QImage picture(gorva::kPictureWidth, gorva::kPictureHeight, QImage::Format_RGB32);

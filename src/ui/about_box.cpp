@@ -9,7 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "ui/object_names.h"
+
 namespace gorva {
+
+using namespace names;
 
 namespace {
 
@@ -54,7 +58,7 @@ private:
 
 }  // namespace
 
-QImage TAboutBox::DrawPicture() {
+QImage AboutBox::DrawPicture() {
     QImage image(320, 240, QImage::Format_RGB888);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -120,7 +124,7 @@ QImage TAboutBox::DrawPicture() {
     return image;
 }
 
-TAboutBox::TAboutBox(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle("Gorvik");
@@ -128,41 +132,41 @@ TAboutBox::TAboutBox(QWidget* parent)
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansSerif(11));
 
-    Panel1 = new BevelPanel(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(8, 8, 281, 161);
+    Frame = new BevelPanel(this);
+    Frame->setObjectName(kAboutPanel);
+    Frame->setGeometry(8, 8, 281, 161);
 
-    ProgramIcon = new QLabel(Panel1);
-    ProgramIcon->setObjectName("ProgramIcon");
+    ProgramIcon = new QLabel(Frame);
+    ProgramIcon->setObjectName(kProgramIcon);
     ProgramIcon->setGeometry(8, 8, 65, 57);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(QPixmap::fromImage(DrawPicture()));
     ProgramIcon->setToolTip(QStringLiteral("Ферма под нагрузкой"));
 
     const auto label = [this](const char* name, const QString& text, int left, int top) {
-        auto* l = new QLabel(text, Panel1);
+        auto* l = new QLabel(text, Frame);
         l->setObjectName(name);
         l->move(left, top);
         l->adjustSize();
         return l;
     };
-    ProductName = label("ProductName", QStringLiteral("Расчет ферм"), 88, 16);
+    ProductName = label(kProductName, QStringLiteral("Расчет ферм"), 88, 16);
     ProductName->setFont(SansSerif(13, true));
     ProductName->adjustSize();
-    Version = label("Version", QStringLiteral("Версия 1.0"), 88, 40);
-    Copyright = label("Copyright", QStringLiteral("Лаборатория «Горва», авторский коллектив, 2024"), 8, 80);
-    Comments = new QLabel(QStringLiteral("Вопросы и отзывы: gorva@example.org"), Panel1);
-    Comments->setObjectName("Comments");
+    Version = label(kVersion, QStringLiteral("Версия 1.0"), 88, 40);
+    Copyright = label(kCopyright, QStringLiteral("Лаборатория «Горва», авторский коллектив, 2024"), 8, 80);
+    Comments = new QLabel(QStringLiteral("Вопросы и отзывы: gorva@example.org"), Frame);
+    Comments->setObjectName(kComments);
     Comments->setWordWrap(true);
     Comments->move(8, 104);
     Comments->setFixedWidth(105);
     Comments->adjustSize();
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName("OKButton");
-    OKButton->setGeometry(111, 180, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setObjectName(kOkButton);
+    OkButton->setGeometry(111, 180, 75, 25);
+    OkButton->setDefault(true);
+    connect(OkButton, &QPushButton::clicked, this, &AboutBox::okClicked);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -170,6 +174,6 @@ TAboutBox::TAboutBox(QWidget* parent)
     }
 }
 
-void TAboutBox::OKButtonClick() { close(); }
+void AboutBox::okClicked() { close(); }
 
 }  // namespace gorva

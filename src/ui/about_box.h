@@ -12,26 +12,26 @@ class QPushButton;
 
 namespace gorva {
 
-class TAboutBox : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // The window's picture, drawn at start: a loaded truss on two supports,
     // 320 x 240 in 24-bit colour.
     static QImage DrawPicture();
 
 private slots:
-    void OKButtonClick();
+    void okClicked();
 
 private:
-    QWidget* Panel1 = nullptr;
+    QWidget* Frame = nullptr;
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
     QLabel* Version = nullptr;
     QLabel* Copyright = nullptr;
     QLabel* Comments = nullptr;
-    QPushButton* OKButton = nullptr;
+    QPushButton* OkButton = nullptr;
 };
 
 }  // namespace gorva

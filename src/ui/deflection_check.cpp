@@ -13,18 +13,21 @@
 #include <QVBoxLayout>
 
 #include "rtl/numtext.h"
+#include "ui/object_names.h"
 #include "ui/results_window.h"
 #include "ui/table_copy.h"
 #include "ui/window_font.h"
 
 namespace gorva {
 
+using namespace names;
+
 namespace {
 
 constexpr int kColumns = 5;
 const char* const kTitles[kColumns] = {"Стержень", "L, м", "S, кН", "s̄", "S·s̄·L"};
 
-QString Number(long double x) { return TForm2::ResultText(x); }
+QString Number(long double x) { return ResultsWindow::ResultText(x); }
 
 // A text the files print with a full stop, with the user's separator.
 QString Localized(const std::string& text) {
@@ -33,17 +36,17 @@ QString Localized(const std::string& text) {
 
 }  // namespace
 
-TDeflectionCheck::TDeflectionCheck(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
-    setObjectName("DeflectionCheck");
+DeflectionCheck::DeflectionCheck(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
+    setObjectName(kDeflectionCheckWindow);
     setWindowTitle(QStringLiteral("Проверка прогиба"));
     setFont(WindowFont(12));
 
     Caption = new QLabel(this);
-    Caption->setObjectName("Caption");
+    Caption->setObjectName(kWorksheetCaption);
     Caption->setWordWrap(true);
 
     Grid = new QTableWidget(0, kColumns, this);
-    Grid->setObjectName("Grid");
+    Grid->setObjectName(kWorksheetGrid);
     QStringList titles;
     for (const char* t : kTitles) titles << QString::fromUtf8(t);
     Grid->setHorizontalHeaderLabels(titles);
@@ -68,16 +71,16 @@ TDeflectionCheck::TDeflectionCheck(TrussData& model, QWidget* parent) : QWidget(
     AddTableCopy(Grid, [titles] { return titles; }, 0);
 
     LargestFirst = new QPushButton(QStringLiteral("Наибольшие вклады сначала"), this);
-    LargestFirst->setObjectName("LargestFirst");
+    LargestFirst->setObjectName(kLargestFirstButton);
     LargestFirst->setToolTip(QStringLiteral("Стержни по убыванию |S·s̄·L|"));
     connect(LargestFirst, &QPushButton::clicked, this, [this] { SortLargestFirst(); });
 
     SumLabel = new QLabel(this);
-    SumLabel->setObjectName("SumLabel");
+    SumLabel->setObjectName(kSumLabel);
     DeltaLabel = new QLabel(this);
-    DeltaLabel->setObjectName("DeltaLabel");
+    DeltaLabel->setObjectName(kDeltaLabel);
     Agreement = new QLabel(this);
-    Agreement->setObjectName("Agreement");
+    Agreement->setObjectName(kAgreementLabel);
     Agreement->setWordWrap(true);
 
     auto* sums = new QHBoxLayout;
@@ -93,7 +96,7 @@ TDeflectionCheck::TDeflectionCheck(TrussData& model, QWidget* parent) : QWidget(
     resize(520, 620);
 }
 
-void TDeflectionCheck::ShowWorksheet() {
+void DeflectionCheck::ShowWorksheet() {
     Worksheet fresh;
     BuildWorksheet(model_, fresh);
     sheet_ = fresh;
@@ -115,7 +118,7 @@ void TDeflectionCheck::ShowWorksheet() {
     activateWindow();
 }
 
-double TDeflectionCheck::Key(int row, int column) const {
+double DeflectionCheck::Key(int row, int column) const {
     const WorksheetRow& r = sheet_.Rows[row];
     switch (column) {
         case 1: return r.L.ToDouble();
@@ -126,12 +129,12 @@ double TDeflectionCheck::Key(int row, int column) const {
     }
 }
 
-void TDeflectionCheck::Reset() {
+void DeflectionCheck::Reset() {
     order_.resize(static_cast<std::size_t>(sheet_.Count));
     std::iota(order_.begin(), order_.end(), 1);
 }
 
-void TDeflectionCheck::SortByColumn(int column, Qt::SortOrder order) {
+void DeflectionCheck::SortByColumn(int column, Qt::SortOrder order) {
     Reset();
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
         return order == Qt::AscendingOrder ? Key(a, column) < Key(b, column) : Key(b, column) < Key(a, column);
@@ -141,7 +144,7 @@ void TDeflectionCheck::SortByColumn(int column, Qt::SortOrder order) {
     Fill();
 }
 
-void TDeflectionCheck::SortLargestFirst() {
+void DeflectionCheck::SortLargestFirst() {
     Reset();
     std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
         return std::fabs(sheet_.Rows[b].SsL) < std::fabs(sheet_.Rows[a].SsL);
@@ -150,7 +153,7 @@ void TDeflectionCheck::SortLargestFirst() {
     Fill();
 }
 
-void TDeflectionCheck::Fill() {
+void DeflectionCheck::Fill() {
     Grid->clearSelection();
     Grid->setRowCount(sheet_.Count);
     for (int g = 1; g <= sheet_.Count; ++g) {

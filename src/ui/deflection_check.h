@@ -21,10 +21,10 @@ class QTableWidget;
 
 namespace gorva {
 
-class TDeflectionCheck : public QWidget {
+class DeflectionCheck : public QWidget {
     Q_OBJECT
 public:
-    explicit TDeflectionCheck(TrussData& model, QWidget* parent = nullptr);
+    explicit DeflectionCheck(TrussData& model, QWidget* parent = nullptr);
 
     // Takes the worksheet of the results the model holds, in the order of the
     // reports, and shows the window in front, also when it is already open.

@@ -18,17 +18,22 @@
 #include <QVBoxLayout>
 
 #include "analysis/solve.h"
+#include "analysis/unknowns.h"
 #include "draw/influence_drawing.h"
 #include "files/influence_table.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
 #include "ui/error_report.h"
+#include "ui/input_rules.h"
 #include "ui/main_window.h"
+#include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui/qt_canvas.h"
 #include "ui/window_font.h"
 
 namespace gorva {
+
+using namespace names;
 
 namespace {
 
@@ -41,22 +46,11 @@ constexpr int kPColumns[] = {10, 11};
 
 std::string DecimalPoint() { return QLocale().decimalPoint().toStdString(); }
 
-// The regional separator as the number boxes of the main window read it.
-char BoxSeparator() {
-    const QString dp = QLocale().decimalPoint();
-    return dp.size() == 1 && dp[0].unicode() < 128 ? static_cast<char>(dp[0].unicode()) : '.';
-}
-
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // q or P for a command: a box that is not a number raises the conversion's
 // error, as the main window's boxes do.
-long double NumberIn(const QLineEdit* box) {
-    const std::string text = box->text().toStdString();
-    const std::optional<long double> v = ParseFloat(text, BoxSeparator());
-    if (!v) throw RunError(NotValidFloatText(text));
-    return *v;
-}
+long double NumberIn(const QLineEdit* box) { return RealIn(box->text(), DecimalSeparator()); }
 
 void MarkBox(QLineEdit* box, bool bad) {
     QPalette palette = box->palette();
@@ -66,9 +60,9 @@ void MarkBox(QLineEdit* box, bool bad) {
 
 }  // namespace
 
-TInfluenceWindow::TInfluenceWindow(QWidget* parent)
+InfluenceWindow::InfluenceWindow(QWidget* parent)
     : QWidget(parent, Qt::Window), lines_(std::make_unique<InfluenceLines>()) {
-    setObjectName("InfluenceWindow");
+    setObjectName(kInfluenceWindow);
     setWindowTitle(QStringLiteral("Линии влияния"));
     setFont(WindowFont(12));
 
@@ -76,8 +70,8 @@ TInfluenceWindow::TInfluenceWindow(QWidget* parent)
     LowerChord = new QRadioButton(QStringLiteral("Езда понизу"));
     UpperChord = new QRadioButton(QStringLiteral("Езда поверху"));
     LowerChord->setChecked(true);
-    LiveLoad = new QLineEdit(Text(FormatGeneral(1, BoxSeparator())));
-    Force = new QLineEdit(Text(FormatGeneral(1, BoxSeparator())));
+    LiveLoad = new QLineEdit(Text(FormatGeneral(1, DecimalSeparator())));
+    Force = new QLineEdit(Text(FormatGeneral(1, DecimalSeparator())));
     LiveLoad->setToolTip(QStringLiteral("Равномерно распределённая подвижная нагрузка"));
     Force->setToolTip(QStringLiteral("Подвижная сосредоточенная сила"));
     LiveLoad->setFixedWidth(70);
@@ -93,7 +87,7 @@ TInfluenceWindow::TInfluenceWindow(QWidget* parent)
     top->addStretch();
 
     auto* line_tab = new QWidget;
-    Picture = new TPaintBox;
+    Picture = new PaintBox;
     Picture->setFixedSize(kPictureWidth, kPictureTotalHeight);
     Picture->setFont(WindowFont(10));
     Picture->setCursor(Qt::PointingHandCursor);
@@ -140,21 +134,21 @@ TInfluenceWindow::TInfluenceWindow(QWidget* parent)
     connect(BarList, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!filling_ && row >= 0) Select(row + 1);
     });
-    connect(Picture, &TPaintBox::MouseDown, this, [this](Qt::MouseButton, int x, int y) { PictureClicked(x, y); });
+    connect(Picture, &PaintBox::MouseDown, this, [this](Qt::MouseButton, int x, int y) { PictureClicked(x, y); });
     connect(CopyButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { CopyTable(); }); });
     connect(SaveButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { SaveTable(); }); });
 }
 
-TInfluenceWindow::~TInfluenceWindow() = default;
+InfluenceWindow::~InfluenceWindow() = default;
 
-void TInfluenceWindow::Compute(LoadedChord chord) {
+void InfluenceWindow::Compute(LoadedChord chord) {
     // Into fresh tables first: a failure leaves the window as it was.
     auto lines = std::make_unique<InfluenceLines>();
     ComputeInfluence(truss_, chord, *lines);
     lines_ = std::move(lines);
 }
 
-void TInfluenceWindow::ShowFor(const TrussData& model) {
+void InfluenceWindow::ShowFor(const TrussData& model) {
     auto lines = std::make_unique<InfluenceLines>();
     ComputeInfluence(model, LowerChord->isChecked() ? LoadedChord::kLower : LoadedChord::kUpper, *lines);
     const bool same_truss = lines->N == lines_->N;
@@ -163,7 +157,7 @@ void TInfluenceWindow::ShowFor(const TrussData& model) {
     lines_ = std::move(lines);
     // The picked bar stays where the truss keeps its shape; on a new one the
     // first diagonal, whose line changes sign, is picked.
-    if (!same_truss || selected_ < 1) selected_ = 3 * truss_.N + 2;
+    if (!same_truss || selected_ < 1) selected_ = Unknowns(truss_.N).Diagonal(1);
     FillList();
     FillTable();
     Select(selected_);
@@ -172,7 +166,7 @@ void TInfluenceWindow::ShowFor(const TrussData& model) {
     activateWindow();
 }
 
-void TInfluenceWindow::Select(int k) {
+void InfluenceWindow::Select(int k) {
     if (k < 1 || k > lines_->Unknowns()) RaiseRangeCheck();
     selected_ = k;
     if (BarList->currentRow() != k - 1) {
@@ -184,39 +178,39 @@ void TInfluenceWindow::Select(int k) {
     Redraw();
 }
 
-void TInfluenceWindow::ChordChanged() {
+void InfluenceWindow::ChordChanged() {
     if (lines_->N == 0) return;  // nothing shown yet
     Compute(LowerChord->isChecked() ? LoadedChord::kLower : LoadedChord::kUpper);
     FillTable();
     Select(selected_);
 }
 
-void TInfluenceWindow::LoadsChanged() {
+void InfluenceWindow::LoadsChanged() {
     if (lines_->N == 0) return;
     FillTable();
     ShowDesign();
 }
 
-void TInfluenceWindow::PictureClicked(int x, int y) {
+void InfluenceWindow::PictureClicked(int x, int y) {
     if (lines_->N == 0 || y >= kPictureHeight) return;
     const int k = BarAt(truss_, layout_, x, y);
     if (k != 0) Select(k);
 }
 
-std::optional<long double> TInfluenceWindow::BoxValue(QLineEdit* box) const {
-    const std::optional<long double> v = ParseFloat(box->text().toStdString(), BoxSeparator());
+std::optional<long double> InfluenceWindow::BoxValue(QLineEdit* box) const {
+    const std::optional<long double> v = ParseFloat(box->text().toStdString(), DecimalSeparator());
     MarkBox(box, !v);
     return v;
 }
 
-void TInfluenceWindow::FillList() {
+void InfluenceWindow::FillList() {
     filling_ = true;
     BarList->clear();
     for (int k = 1; k <= lines_->Unknowns(); ++k) BarList->addItem(Text(BarName(k, lines_->N)));
     filling_ = false;
 }
 
-void TInfluenceWindow::FillTable() {
+void InfluenceWindow::FillTable() {
     const std::optional<long double> q = BoxValue(LiveLoad), P = BoxValue(Force);
     const auto cells = InfluenceTableCells(*lines_, q.value_or(0), P.value_or(0), DecimalPoint());
     const int columns = static_cast<int>(cells[0].size());
@@ -238,7 +232,7 @@ void TInfluenceWindow::FillTable() {
     Table->resizeColumnsToContents();
 }
 
-void TInfluenceWindow::ShowDesign() {
+void InfluenceWindow::ShowDesign() {
     const std::optional<long double> q = BoxValue(LiveLoad), P = BoxValue(Force);
     const DesignForces d = Design(*lines_, selected_, q.value_or(0), P.value_or(0));
     const std::string dp = DecimalPoint();
@@ -251,7 +245,7 @@ void TInfluenceWindow::ShowDesign() {
     DesignLine->setText(Text(text));
 }
 
-void TInfluenceWindow::Redraw() {
+void InfluenceWindow::Redraw() {
     QtCanvas& c = Picture->Canvas();
     // Every picture starts as a fresh surface does, whatever the last one
     // left behind.
@@ -265,12 +259,12 @@ void TInfluenceWindow::Redraw() {
     Picture->Flush();
 }
 
-void TInfluenceWindow::CopyTable() {
+void InfluenceWindow::CopyTable() {
     const long double q = NumberIn(LiveLoad), P = NumberIn(Force);
     QGuiApplication::clipboard()->setText(Text(TabSeparated(InfluenceTableCells(*lines_, q, P, DecimalPoint()))));
 }
 
-void TInfluenceWindow::SaveTable() {
+void InfluenceWindow::SaveTable() {
     const long double q = NumberIn(LiveLoad), P = NumberIn(Force);
     std::optional<QString> path;
     if (SaveDialog) {
@@ -285,15 +279,15 @@ void TInfluenceWindow::SaveTable() {
     WriteInfluenceCsv(path->toStdString(), *lines_, q, P);
 }
 
-void AddInfluenceCommand(TForm1& form) {
-    QAction* action = form.ExtraMenu()->addAction(QStringLiteral("Линии влияния"));
-    action->setObjectName("nInfluence");
+void AddInfluenceCommand(MainWindow& form) {
+    QAction* action = form.extraMenu()->addAction(QStringLiteral("Линии влияния"));
+    action->setObjectName(kInfluenceAction);
     QObject::connect(action, &QAction::triggered, &form, [&form] {
         RunGuarded([&form] {
-            form.SyncModelWithBoxes();
-            auto* window = form.findChild<TInfluenceWindow*>();
-            if (window == nullptr) window = new TInfluenceWindow(&form);
-            window->ShowFor(form.Model());
+            form.syncModelWithBoxes();
+            auto* window = form.findChild<InfluenceWindow*>();
+            if (window == nullptr) window = new InfluenceWindow(&form);
+            window->ShowFor(form.model());
         });
     });
 }

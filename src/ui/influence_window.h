@@ -33,14 +33,14 @@ class QTableWidget;
 
 namespace gorva {
 
-class TForm1;
-class TPaintBox;
+class MainWindow;
+class PaintBox;
 
-class TInfluenceWindow : public QWidget {
+class InfluenceWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TInfluenceWindow(QWidget* parent = nullptr);
-    ~TInfluenceWindow() override;
+    explicit InfluenceWindow(QWidget* parent = nullptr);
+    ~InfluenceWindow() override;
 
     // Takes the snapshot, computes the lines, fills the window and shows it
     // in front. Raises what the Solve command raises for the truss, before
@@ -69,7 +69,7 @@ public:
     QLineEdit* LiveLoad = nullptr;  // q
     QLineEdit* Force = nullptr;     // P
     QTabWidget* Tabs = nullptr;
-    TPaintBox* Picture = nullptr;
+    PaintBox* Picture = nullptr;
     QListWidget* BarList = nullptr;
     QLabel* DesignLine = nullptr;
     QTableWidget* Table = nullptr;
@@ -100,6 +100,6 @@ private:
 // command brings the model up to date with the boxes (as a drawing does),
 // then shows the window for it; an error of either is reported as the
 // window's other commands report theirs.
-void AddInfluenceCommand(TForm1& form);
+void AddInfluenceCommand(MainWindow& form);
 
 }  // namespace gorva

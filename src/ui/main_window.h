@@ -1,11 +1,20 @@
 // The main window: the input boxes of the truss, the menu and the picture.
 //
 // The boxes are the user's working copy of the input; the model is the copy
-// the commands use. ControlsToModel (only at a drawing) and ModelToControls
+// the commands use. controlsToModel (only at a drawing) and modelToControls
 // (at start-up and after commands that change the model) move values between
 // them. Change handlers nest: a box set inside a handler runs its own handler
 // at once, before the setting returns, and an error raised in a nested handler
 // ends the handlers around it too, as one error of the outermost one.
+//
+// The class is spread over three files by concern:
+//   main_window_layout.cpp  the controls at their fixed pixel positions
+//   main_window_boxes.cpp   the change handlers of the boxes, the transfers
+//                           and the engine that nests and reports handlers
+//   main_window.cpp         the actions and menus, the drawing and every
+//                           command, the dialogs, drag and drop
+// What a box accepts while the user types, and how its text becomes a
+// value, are pure functions in input_rules.h.
 #pragma once
 
 #include <exception>
@@ -28,83 +37,82 @@ class QMenuBar;
 
 namespace gorva {
 
-class TAboutBox;
-class TDeflectionCheck;
-class TForm2;
-class TPaintBox;
-class TSpinEdit;
+class AboutBox;
+class DeflectionCheck;
+class ResultsWindow;
+class PaintBox;
+class SpinBox;
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Builds the window and runs FormCreate, which fills the model with the
-    // start-up truss and draws it once.
-    explicit TForm1(TrussData& model, QWidget* parent = nullptr);
-    ~TForm1() override;
+    // Builds the window, fills the model with the start-up truss and draws
+    // it once.
+    explicit MainWindow(TrussData& model, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
-    void SetResultsWindow(TForm2* results) { results_ = results; }
-    void SetAboutBox(TAboutBox* about) { about_ = about; }
+    void setResultsWindow(ResultsWindow* results) { results_ = results; }
+    void setAboutBox(AboutBox* about) { about_ = about; }
 
     // The dialogs, replaceable in tests. A file dialog gives the chosen file
     // or nothing when cancelled; the input box gives the edited text after
     // OK and the initial text after Cancel.
-    std::function<std::optional<QString>()> OpenDialog;
-    std::function<std::optional<QString>()> SaveDialog;
-    std::function<QString(const QString& caption, const QString& prompt, const QString& initial)> InputBox;
-    // The files of «Отчёт PDF…» and «Рисунок SVG…», like SaveDialog.
-    std::function<std::optional<QString>()> PdfDialog;
-    std::function<std::optional<QString>()> SvgDialog;
+    std::function<std::optional<QString>()> chooseOpenFile;
+    std::function<std::optional<QString>()> chooseSaveFile;
+    std::function<QString(const QString& caption, const QString& prompt, const QString& initial)> askText;
+    // The files of «Отчёт PDF…» and «Рисунок SVG…», like chooseSaveFile.
+    std::function<std::optional<QString>()> choosePdfFile;
+    std::function<std::optional<QString>()> chooseSvgFile;
 
-    // Event handlers. Each runs as the platform runs an event: an error ends
-    // it and is reported by the program's error handler.
-    void FormPaint();
-    void FormClick();
+    // The commands and events. Each runs as the platform runs an event: an
+    // error ends it and is reported by the program's error handler.
+    void drawTruss();          // the boxes into the model, then the picture
+    void clientAreaClicked();  // a click on a free spot of the window: draws
     // Saves the data file; false (after reporting the error) keeps the window.
-    bool FormClose();
-    void nsolveClick();
-    void nhelpClick();
-    void Open1Click();
-    void Close1Click();
-    void simmClick();
-    void slinClick();
-    void Parabola1Click();
-    void Circle1Click();
-    void Mizes1Click();
-    void Im2MouseDown(Qt::MouseButton button, int x, int y);
+    bool saveOnClose();
+    void solve();
+    void about();
+    void open();
+    void save();
+    void makeSymmetric();
+    void shapeLinear();
+    void shapeParabola();
+    void shapeCircle();
+    void shapeMizes();
+    void trussViewPressed(Qt::MouseButton button, int x, int y);
     // Opens a data file as Open does once its dialog has named the file: the
     // file given on the command line, or dropped on the window.
-    void OpenDataFile(const QString& path);
+    void openDataFile(const QString& path);
     // «Дополнительно»: each solves (or draws) the truss the boxes show first.
-    void DeflectionCheckClick();
-    void PdfReportClick();
-    void SvgPictureClick();
+    void deflectionCheck();
+    void pdfReport();
+    void svgPicture();
     // The window's repaint request: a drawing whose failure is reported once,
     // not again at every repaint until the user changes something.
-    void RepaintRequested();
+    void repaintRequested();
 
     // The transfers between the boxes and the model. They raise on a box
     // that cannot be converted.
-    void ControlsToModel();
-    void ModelToControls();
-    void ShowPanelRows();
-    void ShowLoadRows();
+    void controlsToModel();
+    void modelToControls();
+    void showPanelRows();
+    void showLoadRows();
 
     // The menu «Дополнительно», after every item the user already knows. It
     // is made when the first of its commands is added, so that an empty menu
     // never shows.
-    QMenu* ExtraMenu();
+    QMenu* extraMenu();
     // Brings the model up to date with the boxes, as a drawing does, before a
     // command uses it; raises what the drawing raises. When no box changed
     // since the model last took them in, it does nothing.
-    void SyncModelWithBoxes();
+    void syncModelWithBoxes();
 
-    const ScreenLayout& Layout() const { return layout_; }
-    TPaintBox* PaintBox() const { return Im2; }
-    TrussData& Model() { return model_; }
+    const ScreenLayout& screenLayout() const { return layout_; }
+    TrussData& model() { return model_; }
 
 signals:
     // The window has closed for good (the data file was written).
-    void Closed();
+    void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -114,54 +122,64 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void BuildDesignedControls();
-    void BuildMenu();
-    void AddTakeAwayCommands();
-    void FormCreate();
+    // main_window_layout.cpp
+    void createControls();
+    void showStartupTruss();
+    void placeControls();
+    void createInputRows();
+    QLineEdit* createInputBox(QWidget* parent, const QString& name, int x, int y, int width, const QString& text,
+                              const QString& hint, const QString& field);
+    // main_window.cpp
+    void createActions();
+    void createMenus();
 
-    void DoFormPaint();
-    void DoIm2MouseDown(int x, int y);
-    void DoOpen1Click();
-    void DoOpenFile(const QString& path);
-    void DoClose1Click();
-    void DoShape(const std::function<void()>& change);
-    long double AskRise();
+    void redraw();
+    void flipDiagonalsAt(int x, int y);
+    void doOpen();
+    void loadFile(const QString& path);
+    void doSave();
+    void reshape(const std::function<void()>& change);
+    long double askRise();
 
-    void CountBoxChange(TSpinEdit* box, int& count, int max);
-    void SpinEditNChange();
-    void SpinEditNpChange();
-    void SpinEditAChange();
-    void SpinEditBChange();
-    void SupportBoxChange(TSpinEdit* box, int& chosen);
-    void SupportsFollowN();
-    void Edit1Change();
+    // main_window_boxes.cpp
+    void countBoxChanged(SpinBox* box, int& count, int max);
+    void panelCountChanged();
+    void loadCountChanged();
+    void supportAChanged();
+    void supportBChanged();
+    void supportBoxChanged(SpinBox* box, int& chosen);
+    void supportsFollowPanelCount();
+    void supportAngleChanged();
     // A box of the window: its name in messages, and the focus events that
     // select a text the program set and finish a number left half typed.
-    void WatchBox(QLineEdit* box, const QString& field);
-    void BoxLeft(QLineEdit* box);
-    bool StillTyping(QLineEdit* box) const;
+    void watchBox(QLineEdit* box, const QString& field);
+    void boxLeft(QLineEdit* box);
+    bool stillTyping(QLineEdit* box) const;
 
     // Runs one handler: errors of nested handlers travel to the handler
     // that set their box, and on to the outermost one, which reports them.
-    void RunHandler(const std::function<void()>& body, bool repaint = false);
+    void runHandler(const std::function<void()>& body, bool repaint = false);
     // Sets the text of a box, running its handler (nested) when it changes;
     // an error of that handler is raised here.
-    void SetText(QLineEdit* box, const QString& text);
-    void SetText(TSpinEdit* box, const QString& text);
-    void RaisePending();
-    void UserChanged() { quiet_repaint_ = false; }
-    void PostRepaint();
+    void setBoxText(QLineEdit* box, const QString& text);
+    void setBoxText(SpinBox* box, const QString& text);
+    void raisePending();
+    void userChanged() { quiet_repaint_ = false; }
+    void postRepaint();
 
-    std::optional<QString> DefaultOpenDialog();
-    std::optional<QString> DefaultSaveDialog();
-    QString DefaultInputBox(const QString& caption, const QString& prompt, const QString& initial);
-    std::optional<QString> DefaultExportDialog(const char* name, const char* filter, const QString& file);
+    std::optional<QString> defaultOpenDialog();
+    std::optional<QString> defaultSaveDialog();
+    QString defaultInputBox(const QString& caption, const QString& prompt, const QString& initial);
+    std::optional<QString> defaultExportDialog(const char* name, const char* filter, const QString& file);
+
+    static constexpr int kMaxHeightRows = MaxPanels + 1;
 
     TrussData& model_;
     ScreenLayout layout_;
-    TForm2* results_ = nullptr;
-    TAboutBox* about_ = nullptr;
-    TDeflectionCheck* deflection_check_ = nullptr;  // made at its first use
+    ResultsWindow* results_ = nullptr;
+    AboutBox* about_ = nullptr;
+    DeflectionCheck* deflection_check_ = nullptr;  // made at its first use
+    QMenu* extraMenu_ = nullptr;                   // «Дополнительно», see extraMenu()
 
     int setting_ = 0;                 // boxes being set by a handler, innermost last
     std::exception_ptr pending_;      // error of a nested handler, on its way out
@@ -177,52 +195,51 @@ private:
     bool following_n_ = false;        // the support boxes are being set for a new N
 
 public:
-    // The controls, named as the user's documentation names them.
-    QWidget* Client = nullptr;
-    QGroupBox* Box1 = nullptr;
-    QGroupBox* Box2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label7 = nullptr;
-    QLabel* Label8 = nullptr;
-    QLabel* Label9 = nullptr;
-    QLabel* Label10 = nullptr;
-    QLabel* Label11 = nullptr;
-    TSpinEdit* SpinEditN = nullptr;
-    TSpinEdit* SpinEditNp = nullptr;
-    TSpinEdit* SpinEditA = nullptr;
-    TSpinEdit* SpinEditB = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    TPaintBox* Im2 = nullptr;
-    QMenuBar* MainMenu1 = nullptr;
-    QMenu* nfile = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* Close1 = nullptr;
-    QAction* nsolve = nullptr;
-    QAction* nhelp = nullptr;
-    QAction* simm = nullptr;
-    QMenu* parab = nullptr;
-    QAction* slin = nullptr;
-    QAction* Parabola1 = nullptr;
-    QAction* Circle1 = nullptr;
-    QAction* Mizes1 = nullptr;
-    QMenu* nextra = nullptr;  // «Дополнительно», see ExtraMenu()
-    QAction* ncheck = nullptr;
-    QAction* npdf = nullptr;
-    QAction* nsvg = nullptr;
+    // The controls. Their object names (object_names.h) are the same words.
+    QWidget* clientArea = nullptr;
+    QGroupBox* dimensionsGroup = nullptr;  // «Размеры»: the lengths and heights
+    QGroupBox* countsGroup = nullptr;      // the counts, supports and support angle
+    QLabel* lengthTitle = nullptr;         // "a"
+    QLabel* lowerHeightTitle = nullptr;    // "h1"
+    QLabel* postHeightTitle = nullptr;     // "h2"
+    QLabel* loadNodeTitle = nullptr;       // "n"
+    QLabel* loadForceTitle = nullptr;      // "P"
+    QLabel* loadAngleTitle = nullptr;      // "Угол"
+    QLabel* panelCountLabel = nullptr;     // "N"
+    QLabel* loadCountLabel = nullptr;      // "Np"
+    QLabel* supportALabel = nullptr;       // "A"
+    QLabel* supportBLabel = nullptr;       // "B"
+    QLabel* supportAngleLabel = nullptr;   // "Угол В"
+    SpinBox* panelCountBox = nullptr;
+    SpinBox* loadCountBox = nullptr;
+    SpinBox* supportABox = nullptr;
+    SpinBox* supportBBox = nullptr;
+    QLineEdit* supportAngleBox = nullptr;
+    PaintBox* trussView = nullptr;
+    QMenuBar* mainMenu = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* openAction = nullptr;
+    QAction* saveAction = nullptr;
+    QAction* solveAction = nullptr;
+    QAction* helpAction = nullptr;
+    QAction* symmetricAction = nullptr;
+    QMenu* shapeMenu = nullptr;
+    QAction* linearShapeAction = nullptr;
+    QAction* parabolaShapeAction = nullptr;
+    QAction* circleShapeAction = nullptr;
+    QAction* mizesShapeAction = nullptr;
+    QAction* deflectionCheckAction = nullptr;
+    QAction* pdfReportAction = nullptr;
+    QAction* svgPictureAction = nullptr;
 
     // Made at run time; index 0 is unused so that entry i is row i.
-    std::vector<QLabel*> PanelLabels;
-    std::vector<QLineEdit*> LengthEdits;
-    std::vector<QLineEdit*> LowerHeightEdits;
-    std::vector<QLineEdit*> PostHeightEdits;
-    std::vector<QLineEdit*> LoadNodeEdits;
-    std::vector<QLineEdit*> LoadForceEdits;
-    std::vector<QLineEdit*> LoadAngleEdits;
+    std::vector<QLabel*> panelNumberLabels;
+    std::vector<QLineEdit*> lengthBoxes;
+    std::vector<QLineEdit*> lowerHeightBoxes;
+    std::vector<QLineEdit*> postHeightBoxes;
+    std::vector<QLineEdit*> loadNodeBoxes;
+    std::vector<QLineEdit*> loadForceBoxes;
+    std::vector<QLineEdit*> loadAngleBoxes;
 };
 
 // The outer size of the main window, which fixes the paint box's width.

@@ -5,43 +5,43 @@
 
 namespace gorva {
 
-TPaintBox::TPaintBox(QWidget* parent) : QWidget(parent), canvas_(&surface_, font()) {
+PaintBox::PaintBox(QWidget* parent) : QWidget(parent), canvas_(&surface_, font()) {
     // The widget covers its whole area with the picture.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TPaintBox::Flush() {
+void PaintBox::Flush() {
     canvas_.End();
     update();
 }
 
-void TPaintBox::paintEvent(QPaintEvent* event) {
+void PaintBox::paintEvent(QPaintEvent* event) {
     EnsureSurface();
     canvas_.End();
     QPainter p(this);
     p.drawImage(event->rect(), surface_, event->rect());
 }
 
-void TPaintBox::Wipe() {
+void PaintBox::Wipe() {
     EnsureSurface();
     canvas_.End();
     surface_.fill(Qt::white);
 }
 
-QtCanvas& TPaintBox::Canvas() {
+QtCanvas& PaintBox::Canvas() {
     EnsureSurface();
     return canvas_;
 }
 
-const QImage& TPaintBox::Surface() {
+const QImage& PaintBox::Surface() {
     EnsureSurface();
     canvas_.End();
     return surface_;
 }
 
-void TPaintBox::resizeEvent(QResizeEvent*) { EnsureSurface(); }
+void PaintBox::resizeEvent(QResizeEvent*) { EnsureSurface(); }
 
-void TPaintBox::EnsureSurface() {
+void PaintBox::EnsureSurface() {
     if (surface_.size() == size() || size().isEmpty()) return;
     canvas_.End();
     QImage bigger(size(), QImage::Format_RGB32);
@@ -54,13 +54,13 @@ void TPaintBox::EnsureSurface() {
     canvas_.SetImage(&surface_);
 }
 
-void TPaintBox::mousePressEvent(QMouseEvent* event) {
+void PaintBox::mousePressEvent(QMouseEvent* event) {
     event->accept();
     const QPoint at = event->position().toPoint();
     emit MouseDown(event->button(), at.x(), at.y());
 }
 
-void TPaintBox::changeEvent(QEvent* event) {
+void PaintBox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) canvas_.SetFont(font());
     QWidget::changeEvent(event);
 }

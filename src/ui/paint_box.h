@@ -1,4 +1,5 @@
-// The paint box `Im2`: a widget that shows a persistent picture.
+// A paint box: a widget that shows a persistent picture (the main window's
+// truss view, the influence window's picture).
 //
 // The picture is a QImage the program draws on through Canvas(); the widget's
 // paint event only shows it. Because the image and the canvas outlive every
@@ -13,10 +14,10 @@
 
 namespace gorva {
 
-class TPaintBox : public QWidget {
+class PaintBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TPaintBox(QWidget* parent = nullptr);
+    explicit PaintBox(QWidget* parent = nullptr);
 
     // The surface follows the widget's size (a hidden widget gets its resize
     // event only when shown, so the size is checked here too).

@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <QStringList>
 
+#include "analysis/unknowns.h"
 #include "analysis/worksheet.h"
 #include "draw/truss_drawing.h"
 #include "rtl/errors.h"
@@ -233,10 +234,12 @@ private:
 // The forces under the unit load, panel by panel as in the table above.
 std::vector<QStringList> UnitForceRows(const TrussData& t) {
     const int n = t.N;
+    const Unknowns u(n);
     std::vector<QStringList> rows;
     auto f = [&t](int k) { return Fixed(t.Solution[k][2], kUnitDecimals); };
-    for (int i = 1; i <= n; ++i) rows.push_back({QString::number(i), f(i), f(n + i), f(2 * n + 1 + i), f(3 * n + 1 + i)});
-    rows.push_back({QString::number(n + 1), QString(), f(2 * n + 1), QString(), QString()});
+    for (int i = 1; i <= n; ++i)
+        rows.push_back({QString::number(i), f(u.LowerChord(i)), f(u.Post(i)), f(u.UpperChord(i)), f(u.Diagonal(i))});
+    rows.push_back({QString::number(n + 1), QString(), f(u.Post(n + 1)), QString(), QString()});
     return rows;
 }
 
@@ -244,13 +247,14 @@ std::vector<QStringList> UnitForceRows(const TrussData& t) {
 // post's force with two).
 std::vector<QStringList> ForceRows(const TrussData& t) {
     const int n = t.N;
+    const Unknowns u(n);
     std::vector<QStringList> rows;
     auto f = [&t](int k) { return Fixed(t.Solution[k][1], 3); };
     for (int i = 1; i <= n; ++i)
-        rows.push_back({QString::number(i), Fixed(t.a[i], 3), Fixed(t.h[i], 3), Fixed(t.y[i], 3), f(i), f(n + i),
-                        f(2 * n + 1 + i), f(3 * n + 1 + i)});
+        rows.push_back({QString::number(i), Fixed(t.a[i], 3), Fixed(t.h[i], 3), Fixed(t.y[i], 3), f(u.LowerChord(i)),
+                        f(u.Post(i)), f(u.UpperChord(i)), f(u.Diagonal(i))});
     rows.push_back({QString::number(n + 1), QString(), Fixed(t.h[n + 1], 3), Fixed(t.y[n + 1], 3), QString(),
-                    Fixed(t.Solution[2 * n + 1][1], 2), QString(), QString()});
+                    Fixed(t.Solution[u.Post(n + 1)][1], 2), QString(), QString()});
     return rows;
 }
 
@@ -272,7 +276,8 @@ std::vector<QStringList> WorksheetRows(const Worksheet& w) {
 }
 
 void Compose(ReportLayout& l, TrussData& t, const Worksheet& w, const QString& file, const QString& date) {
-    const int n = t.N, eq = t.EqCount;
+    const int n = t.N;
+    const Unknowns u(n);
     l.Line(QStringLiteral("Расчёт фермы «%1»").arg(file), kTitleSize, true, date);
     l.Line(QStringLiteral("Панелей: %1, нагрузок: %2; неподвижная опора в узле %3, подвижная — в узле %4")
                .arg(n)
@@ -306,9 +311,9 @@ void Compose(ReportLayout& l, TrussData& t, const Worksheet& w, const QString& f
     l.Line(QStringLiteral("Раскосы: ") + diagonals, kTextSize);
     l.Line(QStringLiteral("Реакции опор: X%1 = %2, Y%1 = %3, Y%4 = %5 (направляющий угол опорного стержня %6°)")
                .arg(t.SupportA)
-               .arg(Fixed(t.Solution[eq - 2][1], 3), Fixed(t.Solution[eq - 1][1], 3))
+               .arg(Fixed(t.Solution[u.Xa()][1], 3), Fixed(t.Solution[u.Ya()][1], 3))
                .arg(t.SupportB)
-               .arg(Fixed(t.Solution[eq][1], 3), Fixed(t.SupportAngle, 1)),
+               .arg(Fixed(t.Solution[u.Yb()][1], 3), Fixed(t.SupportAngle, 1)),
            kTextSize);
 
     l.Table(QStringLiteral("Усилия в стержнях от единичной силы в узле %1").arg(t.DeflNode), QString(),

@@ -11,11 +11,15 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include "analysis/unknowns.h"
 #include "rtl/numtext.h"
 #include "ui/error_report.h"
+#include "ui/object_names.h"
 #include "ui/table_copy.h"
 
 namespace gorva {
+
+using namespace names;
 
 namespace {
 
@@ -108,60 +112,60 @@ private:
 
 }  // namespace
 
-TForm2::TForm2(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
+ResultsWindow::ResultsWindow(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
     setWindowTitle(QStringLiteral("Результаты счета"));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansSerif(10));
 
-    otv = new QTableWidget(this);
-    otv->setObjectName("otv");
-    otv->setHorizontalHeader(new FixedRowHeader(otv));
-    otv->horizontalHeader()->setSectionsClickable(false);
-    otv->horizontalHeader()->setFixedHeight(kRowHeight);
-    otv->verticalHeader()->hide();
-    otv->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    otv->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    otv->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
-    otv->horizontalHeader()->setMinimumSectionSize(1);
-    otv->verticalHeader()->setMinimumSectionSize(1);
-    otv->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    otv->setShowGrid(false);  // the delegate draws the two-pixel lines
-    otv->setItemDelegate(new GridCellDelegate(otv));
-    otv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    otv->setSelectionMode(QAbstractItemView::ExtendedSelection);  // a range, to copy
-    otv->setSelectionBehavior(QAbstractItemView::SelectItems);
-    otv->setWordWrap(false);
-    otv->setRowCount(2);
-    otv->setRowHidden(0, true);  // shown by the fixed header row
+    forceGrid_ = new QTableWidget(this);
+    forceGrid_->setObjectName(kForceGrid);
+    forceGrid_->setHorizontalHeader(new FixedRowHeader(forceGrid_));
+    forceGrid_->horizontalHeader()->setSectionsClickable(false);
+    forceGrid_->horizontalHeader()->setFixedHeight(kRowHeight);
+    forceGrid_->verticalHeader()->hide();
+    forceGrid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    forceGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    forceGrid_->horizontalHeader()->setDefaultSectionSize(kColumnWidth);
+    forceGrid_->horizontalHeader()->setMinimumSectionSize(1);
+    forceGrid_->verticalHeader()->setMinimumSectionSize(1);
+    forceGrid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    forceGrid_->setShowGrid(false);  // the delegate draws the two-pixel lines
+    forceGrid_->setItemDelegate(new GridCellDelegate(forceGrid_));
+    forceGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    forceGrid_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // a range, to copy
+    forceGrid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    forceGrid_->setWordWrap(false);
+    forceGrid_->setRowCount(2);
+    forceGrid_->setRowHidden(0, true);  // shown by the fixed header row
     AddTableCopy(
-        otv,
+        forceGrid_,
         [this] {
             QStringList titles;
-            for (int c = 0; c < otv->columnCount(); ++c) titles << (otv->item(0, c) ? otv->item(0, c)->text() : QString());
+            for (int c = 0; c < forceGrid_->columnCount(); ++c) titles << (forceGrid_->item(0, c) ? forceGrid_->item(0, c)->text() : QString());
             return titles;
         },
         1);
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName("Label2");
-    Label2->setFont(SansSerif(13));
-    QPalette navy = Label2->palette();
+    reactionsTitle_ = new QLabel(this);
+    reactionsTitle_->setObjectName(kReactionsTitle);
+    reactionsTitle_->setFont(SansSerif(13));
+    QPalette navy = reactionsTitle_->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
-    Label2->setPalette(navy);
+    reactionsTitle_->setPalette(navy);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label3 = new QLabel(this);
-    Label3->setObjectName("Label3");
+    reactionsLine_ = new QLabel(this);
+    reactionsLine_->setObjectName(kReactionsLine);
+    deltaTitle_ = new QLabel(this);
+    deltaTitle_->setObjectName(kDeltaTitle);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setGeometry(502, 371, 98, 21);
+    deltaBox_ = new QLineEdit(this);
+    deltaBox_->setObjectName(kDeltaBox);
+    deltaBox_->setGeometry(502, 371, 98, 21);
 
-    FormCreate();
-    Label2->move(475, 143);
-    Label1->move(435, 177);
-    Label3->move(444, 377);
+    PlaceControls();
+    reactionsTitle_->move(475, 143);
+    reactionsLine_->move(435, 177);
+    deltaTitle_->move(444, 377);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -169,65 +173,69 @@ TForm2::TForm2(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), m
     }
 }
 
-QString TForm2::ResultText(long double x) {
+QString ResultsWindow::ResultText(long double x) {
     // Formatted with a full stop, which stands for whatever the region uses
     // (it may be more than one byte).
     QString text = QString::fromStdString(FormatResult(x, '.', kDecimals));
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
-void TForm2::FormCreate() {
-    otv->setColumnCount(kColumns);
-    for (int c = 0; c < kColumns; ++c) otv->setColumnWidth(c, kColumnWidth);
-    Label2->setText(QStringLiteral(" Реакции опор"));
-    Label2->adjustSize();
-    otv->setGeometry(20, 10, 370, kOuterHeight - 40);
+void ResultsWindow::PlaceControls() {
+    forceGrid_->setColumnCount(kColumns);
+    for (int c = 0; c < kColumns; ++c) forceGrid_->setColumnWidth(c, kColumnWidth);
+    reactionsTitle_->setText(QStringLiteral(" Реакции опор"));
+    reactionsTitle_->adjustSize();
+    forceGrid_->setGeometry(20, 10, 370, kOuterHeight - 40);
     const QString headers[kColumns] = {QStringLiteral(" i "), QStringLiteral("Ниж.пояс"),
                                        QStringLiteral("Стойки"), QStringLiteral("Верх.пояс"),
                                        QStringLiteral("Раскосы")};
     for (int c = 0; c < kColumns; ++c) SetCell(0, c, headers[c]);
-    Label3->setText(QStringLiteral("EF Delt ="));
-    Label3->adjustSize();
+    deltaTitle_->setText(QStringLiteral("EF Delt ="));
+    deltaTitle_->adjustSize();
 }
 
-void TForm2::SetCell(int row, int col, const QString& text) {
-    QTableWidgetItem* item = otv->item(row, col);
+void ResultsWindow::SetCell(int row, int col, const QString& text) {
+    QTableWidgetItem* item = forceGrid_->item(row, col);
     if (item == nullptr) {
         item = new QTableWidgetItem;
         item->setFlags(row == 0 || col == 0 ? Qt::ItemIsEnabled
                                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        otv->setItem(row, col, item);
+        forceGrid_->setItem(row, col, item);
     }
     item->setText(text);
 }
 
-void TForm2::FormShow() {
+void ResultsWindow::FillFromModel() {
     const TrussData& t = model_;
     const int n = t.N;
-    Edit1->setText(ResultText(t.Delta));
-    otv->setRowCount(n + 2);
-    for (int r = 0; r < otv->rowCount(); ++r) otv->setRowHeight(r, kRowHeight);
+    deltaBox_->setText(ResultText(t.Delta));
+    forceGrid_->setRowCount(n + 2);
+    for (int r = 0; r < forceGrid_->rowCount(); ++r) forceGrid_->setRowHeight(r, kRowHeight);
     // Rows past the new count are gone with their items, so an earlier,
     // larger truss leaves nothing behind; the rows kept are emptied here.
-    for (int r = 1; r <= kMaxDataRows && r < otv->rowCount(); ++r)
+    for (int r = 1; r <= kMaxDataRows && r < forceGrid_->rowCount(); ++r)
         for (int c = 0; c < kColumns; ++c) SetCell(r, c, QString());
     const auto force = [&t](int k) { return ResultText(t.Solution[k][1]); };
+    const Unknowns u(n);
     for (int i = 1; i <= n; ++i) {
         SetCell(i, 0, QString::number(i));
-        SetCell(i, 1, force(i));                  // lower chord of panel i
-        SetCell(i, 2, force(n + i));              // post i
-        SetCell(i, 3, force(2 * n + 1 + i));      // upper chord of panel i
-        SetCell(i, 4, force(3 * n + 1 + i));      // diagonal of panel i
+        SetCell(i, 1, force(u.LowerChord(i)));
+        SetCell(i, 2, force(u.Post(i)));
+        SetCell(i, 3, force(u.UpperChord(i)));
+        SetCell(i, 4, force(u.Diagonal(i)));
     }
-    SetCell(n + 1, 2, force(2 * n + 1));          // the last post stands alone
+    SetCell(n + 1, 2, force(u.Post(n + 1)));  // the last post stands alone
+    // The reactions are the last three unknowns of the system the solve
+    // formed, which EqCount counts (Xa, Ya, Yb of the numbering when it is
+    // 4(N+1)); a model whose EqCount lies past the tables is a range error.
     const int eq = t.EqCount;
-    Label1->setText(QStringLiteral("Xa=") + force(eq - 2) + QStringLiteral(", Ya=") + force(eq - 1) +
+    reactionsLine_->setText(QStringLiteral("Xa=") + force(eq - 2) + QStringLiteral(", Ya=") + force(eq - 1) +
                     QStringLiteral(", Yb=") + force(eq));
-    Label1->adjustSize();
+    reactionsLine_->adjustSize();
 }
 
-void TForm2::ShowResults() {
-    FormShow();
+void ResultsWindow::ShowResults() {
+    FillFromModel();
     filled_for_show_ = true;
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
@@ -236,12 +244,12 @@ void TForm2::ShowResults() {
     activateWindow();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void ResultsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A restore from the task bar is not a new showing.
     if (event->spontaneous() || filled_for_show_) return;
     // No error may leave an event handler; show it as the program does.
-    RunGuarded([this] { FormShow(); });
+    RunGuarded([this] { FillFromModel(); });
 }
 
 }  // namespace gorva

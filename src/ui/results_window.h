@@ -2,7 +2,7 @@
 //
 // A separate tool window, created hidden at start-up and only shown and
 // hidden afterwards. It keeps nothing of its own: every showing takes a new
-// snapshot of the model (FormShow).
+// snapshot of the model (FillFromModel).
 #pragma once
 
 #include <QWidget>
@@ -16,11 +16,11 @@ class QTableWidget;
 
 namespace gorva {
 
-class TForm2 : public QWidget {
+class ResultsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm2(TrussData& model, QWidget* parent = nullptr);
-    // Fills the window from the model (FormShow), shows it and brings it to
+    explicit ResultsWindow(TrussData& model, QWidget* parent = nullptr);
+    // Fills the window from the model (FillFromModel), shows it and brings it to
     // the front, also when it is already open. A run-time error of the fill
     // (a model whose N or EqCount lies beyond the tables) reaches the caller
     // before anything is shown.
@@ -35,18 +35,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void FormCreate();
-    void FormShow();
+    void PlaceControls();
+    void FillFromModel();
     void SetCell(int row, int col, const QString& text);
 
     TrussData& model_;
     bool filled_for_show_ = false;
 
-    QTableWidget* otv = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLineEdit* Edit1 = nullptr;
+    QTableWidget* forceGrid_ = nullptr;
+    QLabel* reactionsLine_ = nullptr;
+    QLabel* reactionsTitle_ = nullptr;
+    QLabel* deltaTitle_ = nullptr;
+    QLineEdit* deltaBox_ = nullptr;
 };
 
 }  // namespace gorva

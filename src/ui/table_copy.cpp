@@ -9,7 +9,11 @@
 #include <QKeySequence>
 #include <QTableWidget>
 
+#include "ui/object_names.h"
+
 namespace gorva {
+
+using namespace names;
 
 namespace {
 
@@ -73,12 +77,12 @@ void AddTableCopy(QTableWidget* grid, ColumnTitles titles, int first_row) {
         QGuiApplication::clipboard()->setText(TableText(*grid, titles(), first_row, selection));
     };
     auto* selected = new QAction(QStringLiteral("Копировать"), grid);
-    selected->setObjectName("CopyAction");
+    selected->setObjectName(kCopyAction);
     selected->setShortcut(QKeySequence::Copy);
     selected->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(selected, &QAction::triggered, grid, [copy] { copy(true); });
     auto* all = new QAction(QStringLiteral("Копировать всю таблицу"), grid);
-    all->setObjectName("CopyAllAction");
+    all->setObjectName(kCopyAllAction);
     QObject::connect(all, &QAction::triggered, grid, [copy] { copy(false); });
     grid->installEventFilter(new CopyKey(grid, [copy] { copy(true); }));
     grid->addAction(selected);

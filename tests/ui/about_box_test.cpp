@@ -9,18 +9,21 @@
 #include "files/solve_pipeline.h"
 #include "model/truss_data.h"
 #include "ui/about_box.h"
+#include "ui/object_names.h"
 
-using gorva::TAboutBox;
+using namespace gorva::names;
+
+using gorva::AboutBox;
 
 class AboutBoxTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TAboutBox> box_;
-    QPushButton* Ok() const { return box_->findChild<QPushButton*>("OKButton"); }
+    std::unique_ptr<AboutBox> box_;
+    QPushButton* Ok() const { return box_->findChild<QPushButton*>(kOkButton); }
 
 private slots:
-    void init() { box_ = std::make_unique<TAboutBox>(); }
+    void init() { box_ = std::make_unique<AboutBox>(); }
     void cleanup() { box_.reset(); }
 
     void fixedDialogWithItsControls() {
@@ -30,24 +33,24 @@ private slots:
         QCOMPARE(box_->minimumSize(), box_->maximumSize());
         QVERIFY(!box_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!box_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-        QCOMPARE(box_->findChild<QWidget*>("Panel1")->geometry(), QRect(8, 8, 281, 161));
+        QCOMPARE(box_->findChild<QWidget*>(kAboutPanel)->geometry(), QRect(8, 8, 281, 161));
         QVERIFY(Ok());
         QCOMPARE(Ok()->text(), QString("OK"));
         QCOMPARE(Ok()->geometry(), QRect(111, 180, 75, 25));
         QVERIFY(Ok()->isDefault());
-        for (const char* name : {"ProductName", "Version", "Copyright", "Comments"}) {
+        for (const char* name : {kProductName, kVersion, kCopyright, kComments}) {
             auto* label = box_->findChild<QLabel*>(name);
             QVERIFY2(label && !label->text().isEmpty(), name);
-            QCOMPARE(label->parentWidget(), box_->findChild<QWidget*>("Panel1"));
+            QCOMPARE(label->parentWidget(), box_->findChild<QWidget*>(kAboutPanel));
         }
-        QCOMPARE(box_->findChild<QLabel*>("Comments")->width(), 105);
-        QVERIFY(box_->findChild<QLabel*>("Comments")->wordWrap());
+        QCOMPARE(box_->findChild<QLabel*>(kComments)->width(), 105);
+        QVERIFY(box_->findChild<QLabel*>(kComments)->wordWrap());
     }
 
     // The credit names who made the program, and the window gives the same
     // address for questions as the TeX report of a solve.
     void creditAndTheOneContactAddress() {
-        const QString credit = box_->findChild<QLabel*>("Copyright")->text();
+        const QString credit = box_->findChild<QLabel*>(kCopyright)->text();
         QVERIFY2(credit.contains(QStringLiteral("авторский коллектив")), qPrintable(credit));
         QVERIFY(credit.contains("2024"));
 
@@ -60,7 +63,7 @@ private slots:
         QVERIFY(tex.open(QIODevice::ReadOnly));
         const QRegularExpression address(R"([\w.-]+@[\w.-]+\.[a-z]+)");
         const QString report = QString::fromLatin1(tex.readAll());
-        const QString comments = box_->findChild<QLabel*>("Comments")->text();
+        const QString comments = box_->findChild<QLabel*>(kComments)->text();
         QStringList in_report, in_box;
         for (const auto& m : address.globalMatch(report)) in_report << m.captured();
         for (const auto& m : address.globalMatch(comments)) in_box << m.captured();
@@ -69,12 +72,12 @@ private slots:
     }
 
     void pictureIsStretchedIntoTheIcon() {
-        const QImage picture = TAboutBox::DrawPicture();
+        const QImage picture = AboutBox::DrawPicture();
         QCOMPARE(picture.size(), QSize(320, 240));
         QCOMPARE(picture.depth(), 24);
         // Drawn, not blank: the sky at the top differs from the ground below.
         QVERIFY(picture.pixelColor(5, 5) != picture.pixelColor(5, 230));
-        auto* icon = box_->findChild<QLabel*>("ProgramIcon");
+        auto* icon = box_->findChild<QLabel*>(kProgramIcon);
         QCOMPARE(icon->geometry(), QRect(8, 8, 65, 57));
         QVERIFY(icon->hasScaledContents());
         QCOMPARE(icon->pixmap().size(), QSize(320, 240));
@@ -103,3 +106,4 @@ private slots:
 
 QTEST_MAIN(AboutBoxTest)
 #include "about_box_test.moc"
+

@@ -15,8 +15,11 @@
 #include "../core/test_models.h"
 #include "analysis/solve.h"
 #include "ui/deflection_check.h"
+#include "ui/object_names.h"
 
-using gorva::TDeflectionCheck;
+using namespace gorva::names;
+
+using gorva::DeflectionCheck;
 using gorva::TrussData;
 
 class DeflectionCheckTest : public QObject {
@@ -24,9 +27,9 @@ class DeflectionCheckTest : public QObject {
 
 private:
     std::unique_ptr<TrussData> model_;
-    std::unique_ptr<TDeflectionCheck> form_;
+    std::unique_ptr<DeflectionCheck> form_;
 
-    QTableWidget* Grid() const { return form_->findChild<QTableWidget*>("Grid"); }
+    QTableWidget* Grid() const { return form_->findChild<QTableWidget*>(kWorksheetGrid); }
     QString Cell(int row, int col) const { return Grid()->item(row, col)->text(); }
     QString Text(const char* label) const { return form_->findChild<QLabel*>(label)->text(); }
     QStringList Bars() const {
@@ -49,7 +52,7 @@ private slots:
     void init() {
         model_ = gorva::testing::WorkedExample();
         gorva::SolveTruss(*model_);
-        form_ = std::make_unique<TDeflectionCheck>(*model_);
+        form_ = std::make_unique<DeflectionCheck>(*model_);
         form_->ShowWorksheet();
     }
     void cleanup() { form_.reset(); }
@@ -66,10 +69,10 @@ private slots:
         QCOMPARE((QStringList{Cell(3, 1), Cell(3, 2), Cell(3, 3)}), (QStringList{"5,0000", "6,2500", "0,6250"}));
         QCOMPARE((QStringList{Cell(1, 1), Cell(1, 2), Cell(1, 3), Cell(1, 4)}),
                  (QStringList{"4,0000", "-5,0000", "-0,5000", "10,0000"}));
-        QVERIFY(Text("Caption").contains("узле 2"));
-        QCOMPARE(Text("SumLabel"), QString("Σ S·s̄·L = 67,5000"));
-        QCOMPARE(Text("DeltaLabel"), QString("Прогиб в отчётах: 67,500/EF"));
-        QCOMPARE(Text("Agreement"), QString("Сумма совпадает с прогибом в отчётах."));
+        QVERIFY(Text(kWorksheetCaption).contains("узле 2"));
+        QCOMPARE(Text(kSumLabel), QString("Σ S·s̄·L = 67,5000"));
+        QCOMPARE(Text(kDeltaLabel), QString("Прогиб в отчётах: 67,500/EF"));
+        QCOMPARE(Text(kAgreementLabel), QString("Сумма совпадает с прогибом в отчётах."));
         for (int r = 0; r < Grid()->rowCount(); ++r)
             for (int c = 0; c < Grid()->columnCount(); ++c)
                 QVERIFY(!(Grid()->item(r, c)->flags() & Qt::ItemIsEditable));
@@ -77,14 +80,14 @@ private slots:
 
     void sortsByColumnsAndByTheSizeOfTheProducts() {
         // The greatest contributions first: both diagonals, then posts 1 and 3.
-        form_->findChild<QPushButton*>("LargestFirst")->click();
+        form_->findChild<QPushButton*>(kLargestFirstButton)->click();
         QStringList top = Bars().mid(0, 4);
         QCOMPARE(QSet<QString>(top.begin(), top.begin() + 2), (QSet<QString>{"раскос панели 1", "раскос панели 2"}));
         QCOMPARE(QSet<QString>(top.begin() + 2, top.end()), (QSet<QString>{"стойка 1", "стойка 3"}));
 
         // A click on a title sorts by it, a second click the other way.
         QHeaderView* header = Grid()->horizontalHeader();
-        const int product = TDeflectionCheck::kProductColumn;
+        const int product = DeflectionCheck::kProductColumn;
         header->sectionClicked(product);
         QList<double> values = Column(product);
         QVERIFY(std::is_sorted(values.begin(), values.end()));
@@ -95,7 +98,7 @@ private slots:
         header->sectionClicked(2);  // S: posts 1 and 3 (-5) first
         QCOMPARE(Column(2).first(), -5.0);
         // The bar column gives the reports' order back.
-        header->sectionClicked(TDeflectionCheck::kBarColumn);
+        header->sectionClicked(DeflectionCheck::kBarColumn);
         QCOMPARE(Bars().first(), QString("нижний пояс панели 1"));
         QCOMPARE(Bars().last(), QString("стойка 3"));
     }
@@ -103,7 +106,7 @@ private slots:
     void copiesTheTableWithItsTitles() {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
-        Grid()->findChild<QAction*>("CopyAllAction")->trigger();
+        Grid()->findChild<QAction*>(kCopyAllAction)->trigger();
         const QStringList lines = clipboard->text().split('\n');
         QCOMPARE(lines.size(), 1 + 9 + 1);  // the titles, 9 bars, and the end of the last line
         QCOMPARE(lines[0], QString("Стержень\tL, м\tS, кН\ts̄\tS·s̄·L"));
@@ -120,11 +123,12 @@ private slots:
         QCOMPARE(Grid()->rowCount(), 41);
         QCOMPARE(Bars().first(), QString("нижний пояс панели 1"));
         QCOMPARE(Bars().last(), QString("стойка 11"));
-        QVERIFY(Text("Caption").contains("узле 5"));
-        QCOMPARE(Text("DeltaLabel"), QString("Прогиб в отчётах: 5746,464/EF"));
-        QVERIFY(Text("SumLabel").startsWith("Σ S·s̄·L = 5746,46"));
+        QVERIFY(Text(kWorksheetCaption).contains("узле 5"));
+        QCOMPARE(Text(kDeltaLabel), QString("Прогиб в отчётах: 5746,464/EF"));
+        QVERIFY(Text(kSumLabel).startsWith("Σ S·s̄·L = 5746,46"));
     }
 };
 
 QTEST_MAIN(DeflectionCheckTest)
 #include "deflection_check_test.moc"
+

@@ -17,24 +17,26 @@
 #include "files/influence_table.h"
 #include "rtl/errors.h"
 #include "ui/influence_window.h"
+#include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui_fixture.h"
 
 using namespace gorva;
 using namespace gorva::test;
+using namespace gorva::names;
 
 namespace {
 
 // Runs «Линии влияния» and gives the window it showed (none on failure).
-TInfluenceWindow* OpenInfluence(WindowFixture& f) {
-    QAction* command = f.form->findChild<QAction*>("nInfluence");
+InfluenceWindow* OpenInfluence(WindowFixture& f) {
+    QAction* command = f.form->findChild<QAction*>(kInfluenceAction);
     if (command == nullptr) return nullptr;
     command->trigger();
-    TInfluenceWindow* window = f.form->findChild<TInfluenceWindow*>();
+    InfluenceWindow* window = f.form->findChild<InfluenceWindow*>();
     return window != nullptr && window->isVisible() ? window : nullptr;
 }
 
-void Click(TInfluenceWindow* w, QPoint at) {
+void Click(InfluenceWindow* w, QPoint at) {
     QTest::mousePress(w->Picture, Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(w->Picture, Qt::LeftButton, Qt::NoModifier, at);
 }
@@ -60,14 +62,14 @@ private slots:
 
 void InfluenceWindowTest::commandIsTheLastMenuAndUsesTheBoxesAsTheyStand() {
     WindowFixture f;
-    QMenu* extra = f.form->findChild<QMenu*>("nextra");
+    QMenu* extra = f.form->findChild<QMenu*>(kExtraMenu);
     QVERIFY(extra);
-    QCOMPARE(f.form->MainMenu1->actions().last(), extra->menuAction());
+    QCOMPARE(f.form->mainMenu->actions().last(), extra->menuAction());
     QCOMPARE(extra->actions().first()->text(), QStringLiteral("Линии влияния"));
 
     // A length typed but not yet drawn reaches the window's truss.
-    Type(f.Box("LengthEdits2"), Dec("4.5"));
-    TInfluenceWindow* w = OpenInfluence(f);
+    Type(f.Box(Numbered(kLengthBox, 2)), Dec("4.5"));
+    InfluenceWindow* w = OpenInfluence(f);
     QVERIFY(w);
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(static_cast<double>(f.model->a[2]), 4.5);
@@ -82,14 +84,14 @@ void InfluenceWindowTest::commandIsTheLastMenuAndUsesTheBoxesAsTheyStand() {
     QCOMPARE(w->BarList->currentRow(), 31);
 
     // Run again, the same window comes back with the new truss.
-    Type(f.Box("LengthEdits2"), Dec("3"));
+    Type(f.Box(Numbered(kLengthBox, 2)), Dec("3"));
     QCOMPARE(OpenInfluence(f), w);
     QCOMPARE(w->Lines().X[3].ToDouble(), 6.0);
 }
 
 void InfluenceWindowTest::clickAndListPickTheSameBar() {
     WindowFixture f;
-    TInfluenceWindow* w = OpenInfluence(f);
+    InfluenceWindow* w = OpenInfluence(f);
     QVERIFY(w);
     const TrussData& t = *f.model;
     for (int k : {1, 5, 11, 16, 21, 25, 32, 41}) {
@@ -119,7 +121,7 @@ void InfluenceWindowTest::clickAndListPickTheSameBar() {
 
 void InfluenceWindowTest::chordAndLoadsTakeEffectAtOnce() {
     WindowFixture f;
-    TInfluenceWindow* w = OpenInfluence(f);
+    InfluenceWindow* w = OpenInfluence(f);
     QVERIFY(w);
     QCOMPARE(w->Lines().Chord, LoadedChord::kLower);
     QCOMPARE(w->Lines().Node[1], 1);
@@ -147,7 +149,7 @@ void InfluenceWindowTest::chordAndLoadsTakeEffectAtOnce() {
 
 void InfluenceWindowTest::loadThatIsNotANumberLeavesItsColumnsEmpty() {
     WindowFixture f;
-    TInfluenceWindow* w = OpenInfluence(f);
+    InfluenceWindow* w = OpenInfluence(f);
     QVERIFY(w);
     const QColor normal = w->LiveLoad->palette().color(QPalette::Base);
     Type(w->LiveLoad, "2x");
@@ -167,7 +169,7 @@ void InfluenceWindowTest::loadThatIsNotANumberLeavesItsColumnsEmpty() {
 
 void InfluenceWindowTest::tableIsCopiedAndSaved() {
     WindowFixture f;
-    TInfluenceWindow* w = OpenInfluence(f);
+    InfluenceWindow* w = OpenInfluence(f);
     QVERIFY(w);
     Type(w->LiveLoad, Dec("1.5"));
     Type(w->Force, Dec("20"));
@@ -197,7 +199,7 @@ void InfluenceWindowTest::tableIsCopiedAndSaved() {
 void InfluenceWindowTest::singularTrussReportsTheSolveErrorAndShowsNothing() {
     WindowFixture f;
     // Support B on support A: the truss can turn about A.
-    Type(f.Spin("SpinEditB"), "1");
+    Type(f.Spin(kSupportBBox), "1");
     QVERIFY(!OpenInfluence(f));
     QCOMPARE(f.errors.size(), 1);
     f.model->SupportB = 1;
@@ -213,3 +215,4 @@ void InfluenceWindowTest::singularTrussReportsTheSolveErrorAndShowsNothing() {
 
 QTEST_MAIN(InfluenceWindowTest)
 #include "influence_window_test.moc"
+

@@ -19,11 +19,13 @@
 #include "model/shapes.h"
 #include "rtl/errors.h"
 #include "ui/about_box.h"
+#include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui_fixture.h"
 
 using namespace gorva;
 using namespace gorva::test;
+using namespace gorva::names;
 
 namespace {
 
@@ -50,8 +52,8 @@ double Real(Real48 v) { return static_cast<double>(v); }
 
 // Presses a mouse button on the picture at a point of the paint box.
 void Press(WindowFixture& f, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mousePress(f.form->PaintBox(), button, Qt::NoModifier, at);
-    QTest::mouseRelease(f.form->PaintBox(), button, Qt::NoModifier, at);
+    QTest::mousePress(f.form->trussView, button, Qt::NoModifier, at);
+    QTest::mouseRelease(f.form->trussView, button, Qt::NoModifier, at);
 }
 
 }  // namespace
@@ -91,14 +93,14 @@ private slots:
 
 void MainWindowCommandsTest::cancelledOpenChangesNothing() {
     WindowFixture f;
-    f.form->OpenDialog = [] { return std::nullopt; };
-    Type(f.Box("LengthEdits1"), "7");  // typed, not drawn
+    f.form->chooseOpenFile = [] { return std::nullopt; };
+    Type(f.Box(Numbered(kLengthBox, 1)), "7");  // typed, not drawn
     f.RemovePicture();
-    f.form->Open1->trigger();
+    f.form->openAction->trigger();
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
     QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
-    QCOMPARE(f.Box("LengthEdits1")->text(), QString("7"));
+    QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("7"));
     QCOMPARE(Real(f.model->a[1]), 3.0);
     QVERIFY(!f.PictureExists());
 }
@@ -106,8 +108,8 @@ void MainWindowCommandsTest::cancelledOpenChangesNothing() {
 void MainWindowCommandsTest::fileDialogFilters_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("Open") << "Open1" << QStringList{"Gorva files (*.txt)", "All files (*.*)"};
-    QTest::newRow("Save") << "Close1" << QStringList{"Zoza files (*.txt)", "All files (*.*)"};
+    QTest::newRow("Open") << kOpenAction << QStringList{"Gorva files (*.txt)", "All files (*.*)"};
+    QTest::newRow("Save") << kSaveAction << QStringList{"Zoza files (*.txt)", "All files (*.*)"};
 }
 
 // The platform's own dialogs: their filters as the user sees them, and "All
@@ -150,16 +152,16 @@ void MainWindowCommandsTest::failedOpenShowsOneMessageAndChangesNothing() {
     WindowFixture f;
     const QString bad = f.Path("bad.txt");
     WriteFile(bad, "abc\r\nnot a truss\r\n");
-    f.form->OpenDialog = [bad] { return bad; };
-    f.form->Open1->trigger();
+    f.form->chooseOpenFile = [bad] { return bad; };
+    f.form->openAction->trigger();
     QCOMPARE(f.errors.size(), 1);
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
     QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
     QCOMPARE(f.model->N, 10);
-    QCOMPARE(f.Spin("SpinEditN")->text(), QString("10"));
-    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("10"));
+    QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("3"));
     // Closing never overwrites the file that failed to open.
-    f.form->FormClose();
+    f.form->saveOnClose();
     QCOMPARE(ReadFile(bad), QByteArray("abc\r\nnot a truss\r\n"));
 }
 
@@ -168,8 +170,8 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
     const QString saved = f.Path("saved.txt");
     Press(f, {50, 225});  // panel 1 becomes '\'
     QCOMPARE(f.model->Diag[1], kBackslash);
-    f.form->SaveDialog = [saved] { return saved; };
-    f.form->Close1->trigger();
+    f.form->chooseSaveFile = [saved] { return saved; };
+    f.form->saveAction->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     QCOMPARE(f.model->DataFileName, QFile::encodeName(saved).toStdString());
     QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));  // saving keeps the caption
@@ -179,21 +181,21 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
     QCOMPARE(lines[13], QString("\\"));  // Diag(1), after the ten lengths
 
     // Another truss in the boxes, drawn into the model.
-    Type(f.Spin("SpinEditN"), "3");
-    Type(f.Box("LengthEdits1"), "7");
+    Type(f.Spin(kPanelCountBox), "3");
+    Type(f.Box(Numbered(kLengthBox, 1)), "7");
     Press(f, {50, 225});
-    f.form->FormClick();
+    f.form->clientAreaClicked();
     QCOMPARE(f.model->N, 3);
 
     f.RemovePicture();
-    f.form->OpenDialog = [saved] { return saved; };
-    f.form->Open1->trigger();
+    f.form->chooseOpenFile = [saved] { return saved; };
+    f.form->openAction->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     QCOMPARE(f.model->N, 10);
     QCOMPARE(Real(f.model->a[1]), 3.0);
     QCOMPARE(f.model->Diag[1], kBackslash);
-    QCOMPARE(f.Spin("SpinEditN")->text(), QString("10"));
-    QCOMPARE(f.Box("LengthEdits1")->text(), QString("3"));
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("10"));
+    QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("3"));
     QCOMPARE(f.form->windowTitle(), saved);
     QVERIFY(f.PictureExists());
 }
@@ -204,18 +206,18 @@ void MainWindowCommandsTest::openedCountsOfZeroEndAsOne() {
     const QString path = f.Path("empty.txt");
     WriteFile(path, "0\r\n0\r\nLengths\r\nHeights\r\n     2.0000     0.5000\r\nLoads\r\nSupports\r\n"
                     "      1      1  90.00\r\n");
-    f.form->OpenDialog = [path] { return path; };
-    f.form->Open1->trigger();
+    f.form->chooseOpenFile = [path] { return path; };
+    f.form->openAction->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     // The count handlers hold the counts to 1, in the boxes and the model.
-    QCOMPARE(f.Spin("SpinEditN")->text(), QString("1"));
-    QCOMPARE(f.Spin("SpinEditNp")->text(), QString("1"));
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("1"));
+    QCOMPARE(f.Spin(kLoadCountBox)->text(), QString("1"));
     QCOMPARE(f.model->N, 1);
     QCOMPARE(f.model->Np, 1);
     QCOMPARE(f.model->EqCount, 8);
-    QCOMPARE(f.Spin("SpinEditB")->text(), QString("1"));
+    QCOMPARE(f.Spin(kSupportBBox)->text(), QString("1"));
     // Node 1 comes from the file; the rest is what the boxes still showed.
-    QCOMPARE(f.Box("PostHeightEdits1")->text(), QString("2"));
+    QCOMPARE(f.Box(Numbered(kPostHeightBox, 1))->text(), QString("2"));
     QCOMPARE(Real(f.model->h[1]), 2.0);
     QCOMPARE(Real(f.model->y[1]), 0.5);
     QCOMPARE(Real(f.model->a[1]), 3.0);
@@ -233,8 +235,8 @@ void MainWindowCommandsTest::cancelledSaveWritesNothing() {
                              "     2.0000     0.0000\r\nLoads\r\n        2   -90.0000    10.0000\r\nSupports\r\n"
                              "      1      2  90.00\r\n";
     WriteFile(opened, bytes);
-    f.form->OpenDialog = [opened] { return opened; };
-    f.form->Open1->trigger();
+    f.form->chooseOpenFile = [opened] { return opened; };
+    f.form->openAction->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     const QDateTime old_time(QDate(2001, 2, 3), QTime(4, 5, 6), QTimeZone::utc());
     {
@@ -242,11 +244,11 @@ void MainWindowCommandsTest::cancelledSaveWritesNothing() {
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(old_time, QFileDevice::FileModificationTime));
     }
-    Type(f.Box("LengthEdits1"), "7");  // a change the user did not mean to keep
+    Type(f.Box(Numbered(kLengthBox, 1)), "7");  // a change the user did not mean to keep
     Press(f, {50, 225});
 
-    f.form->SaveDialog = [] { return std::nullopt; };
-    f.form->Close1->trigger();
+    f.form->chooseSaveFile = [] { return std::nullopt; };
+    f.form->saveAction->trigger();
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(ReadFile(opened), bytes);
     QCOMPARE(QFileInfo(opened).lastModified().toUTC(), old_time);
@@ -256,7 +258,7 @@ void MainWindowCommandsTest::cancelledSaveWritesNothing() {
 
 void MainWindowCommandsTest::closingWritesTheDataFile() {
     WindowFixture f;
-    QSignalSpy closed(f.form.get(), &TForm1::Closed);
+    QSignalSpy closed(f.form.get(), &MainWindow::closed);
     f.form->show();
     QVERIFY(f.form->close());
     QCOMPARE(closed.count(), 1);
@@ -266,7 +268,7 @@ void MainWindowCommandsTest::closingWritesTheDataFile() {
 
 void MainWindowCommandsTest::failingCloseKeepsTheWindow() {
     WindowFixture f;
-    QSignalSpy closed(f.form.get(), &TForm1::Closed);
+    QSignalSpy closed(f.form.get(), &MainWindow::closed);
     f.model->DataFileName = QFile::encodeName(f.Path("no-such-folder/tmpr.txt")).toStdString();
     f.form->show();
     QVERIFY(!f.form->close());
@@ -282,19 +284,19 @@ void MainWindowCommandsTest::fifoIsRefusedAtOnceByOpenSaveAndClosing() {
     WindowFixture f;
     const QString fifo = f.Path("pipe.txt");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
-    f.form->OpenDialog = [fifo] { return fifo; };
-    f.form->Open1->trigger();
+    f.form->chooseOpenFile = [fifo] { return fifo; };
+    f.form->openAction->trigger();
     QCOMPARE(f.errors, QStringList{"Файл " + fifo + ": не удаётся прочитать — в канале нет данных: в него никто не пишет"});
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
 
     f.errors.clear();
-    f.form->SaveDialog = [fifo] { return fifo; };
-    f.form->Close1->trigger();
+    f.form->chooseSaveFile = [fifo] { return fifo; };
+    f.form->saveAction->trigger();
     const QString refused = "I/O error 5\nФайл: " + fifo + " — канал никто не читает";
     QCOMPARE(f.errors, QStringList{refused});
 
     f.errors.clear();
-    QSignalSpy closed(f.form.get(), &TForm1::Closed);
+    QSignalSpy closed(f.form.get(), &MainWindow::closed);
     f.form->show();
     QVERIFY(!f.form->close());
     QCOMPARE(f.errors, QStringList{refused});
@@ -309,18 +311,18 @@ void MainWindowCommandsTest::fifoIsRefusedAtOnceByOpenSaveAndClosing() {
 void MainWindowCommandsTest::risePromptAndARiseThatIsNotANumber() {
     WindowFixture f;
     QStringList asked;
-    f.form->InputBox = [&asked](const QString& caption, const QString& prompt, const QString& initial) {
+    f.form->askText = [&asked](const QString& caption, const QString& prompt, const QString& initial) {
         asked << caption << prompt << initial;
         return QString("abc");
     };
-    for (QAction* command : {f.form->Parabola1, f.form->Mizes1}) {
+    for (QAction* command : {f.form->parabolaShapeAction, f.form->mizesShapeAction}) {
         asked.clear();
         f.errors.clear();
         command->trigger();
         QCOMPARE(asked, (QStringList{QStringLiteral("Подъем"), QStringLiteral("Введите высоту"), "1"}));
         QCOMPARE(f.errors, QStringList{"'abc' is not a valid floating point value"});
         QCOMPARE(Real(f.model->y[2]), 1.0);
-        QCOMPARE(f.Box("LowerHeightEdits2")->text(), QString("1"));
+        QCOMPARE(f.Box(Numbered(kLowerHeightBox, 2))->text(), QString("1"));
     }
 }
 
@@ -329,19 +331,19 @@ void MainWindowCommandsTest::repaintWhileThePromptIsOpenReportsItsOwnError() {
     // The window is repainted while the prompt is open (its own event loop
     // runs): that drawing fails on its own and is reported then; it is not
     // held back to break the shape command later.
-    f.form->InputBox = [&f](const QString&, const QString&, const QString&) {
+    f.form->askText = [&f](const QString&, const QString&, const QString&) {
         f.RemovePicture();
         QDir().mkdir(f.Path("Truss.jpg"));  // a folder in the picture's place
-        f.form->RepaintRequested();
+        f.form->repaintRequested();
         QDir().rmdir(f.Path("Truss.jpg"));
         return QString("1");
     };
-    f.form->Parabola1->trigger();
+    f.form->parabolaShapeAction->trigger();
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors.first().contains("Truss.jpg"), qPrintable(f.errors.first()));
     // The command went on: the parabola is in the model, the boxes and the
     // picture.
-    QCOMPARE(f.Box("LowerHeightEdits6")->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLowerHeightBox, 6))->text(), QString("1"));
     QCOMPARE(Real(f.model->y[6]), 1.0);
     QVERIFY(QFileInfo(f.Path("Truss.jpg")).isFile());
 }
@@ -350,19 +352,19 @@ void MainWindowCommandsTest::shapesOfTheStartUpTruss_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QList<double>>("heights");
     const double c3 = std::sqrt(189.0), c4 = std::sqrt(216.0);
-    QTest::newRow("Linear") << "slin" << QList<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("Linear") << kLinearShapeAction << QList<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     // The rise prompt is cancelled: the shape is built with f = 1.
-    QTest::newRow("Parabola") << "Parabola1"
+    QTest::newRow("Parabola") << kParabolaShapeAction
                               << QList<double>{0, 0.36, 0.64, 0.84, 0.96, 1, 0.96, 0.84, 0.64, 0.36, 0};
-    QTest::newRow("Circle") << "Circle1" << QList<double>{0, 9, 12, c3, c4, 15, c4, c3, 12, 9, 0};
-    QTest::newRow("Mizes") << "Mizes1" << QList<double>{0, 0.2, 0.4, 0.6, 0.8, 1, 0.8, 0.6, 0.4, 0.2, 0};
+    QTest::newRow("Circle") << kCircleShapeAction << QList<double>{0, 9, 12, c3, c4, 15, c4, c3, 12, 9, 0};
+    QTest::newRow("Mizes") << kMizesShapeAction << QList<double>{0, 0.2, 0.4, 0.6, 0.8, 1, 0.8, 0.6, 0.4, 0.2, 0};
 }
 
 void MainWindowCommandsTest::shapesOfTheStartUpTruss() {
     QFETCH(QString, command);
     QFETCH(QList<double>, heights);
     WindowFixture f;
-    f.form->InputBox = [](const QString&, const QString&, const QString& initial) { return initial; };
+    f.form->askText = [](const QString&, const QString&, const QString& initial) { return initial; };
     f.RemovePicture();
     f.form->findChild<QAction*>(command)->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
@@ -370,7 +372,7 @@ void MainWindowCommandsTest::shapesOfTheStartUpTruss() {
     for (int i = 1; i <= 11; ++i) {
         QVERIFY2(std::fabs(Real(f.model->y[i]) - heights[i - 1]) < 1e-9, qPrintable(QString("node %1").arg(i)));
         // The box shows the model's value.
-        QString shown = f.Box(QString("LowerHeightEdits%1").arg(i))->text();
+        QString shown = f.Box(Numbered(kLowerHeightBox, i))->text();
         QVERIFY2(std::fabs(shown.replace(QLocale().decimalPoint(), ".").toDouble() - heights[i - 1]) < 1e-9,
                  qPrintable(shown));
     }
@@ -379,14 +381,14 @@ void MainWindowCommandsTest::shapesOfTheStartUpTruss() {
 
 void MainWindowCommandsTest::parabolaOfZeroSpanChangesNothing() {
     WindowFixture f;
-    for (int i = 1; i <= 10; ++i) Type(f.Box(QString("LengthEdits%1").arg(i)), "0");
-    f.form->FormClick();
+    for (int i = 1; i <= 10; ++i) Type(f.Box(Numbered(kLengthBox, i)), "0");
+    f.form->clientAreaClicked();
     QCOMPARE(Real(f.model->Span), 0.0);
-    f.form->InputBox = [](const QString&, const QString&, const QString&) { return QString("2"); };
-    f.form->Parabola1->trigger();
+    f.form->askText = [](const QString&, const QString&, const QString&) { return QString("2"); };
+    f.form->parabolaShapeAction->trigger();
     QCOMPARE(f.errors, QStringList{"Invalid floating point operation"});
     QCOMPARE(Real(f.model->y[2]), 1.0);
-    QCOMPARE(f.Box("LowerHeightEdits2")->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLowerHeightBox, 2))->text(), QString("1"));
 }
 
 void MainWindowCommandsTest::symmetric_data() {
@@ -417,19 +419,19 @@ void MainWindowCommandsTest::symmetric() {
     QFETCH(QStringList, expectedPost);
     QFETCH(QString, expectedDiag);
     WindowFixture f;
-    Type(f.Spin("SpinEditN"), n);
-    for (int i = 1; i <= lengths.size(); ++i) Type(f.Box(QString("LengthEdits%1").arg(i)), lengths[i - 1]);
-    f.form->FormClick();
-    f.form->simm->trigger();
+    Type(f.Spin(kPanelCountBox), n);
+    for (int i = 1; i <= lengths.size(); ++i) Type(f.Box(Numbered(kLengthBox, i)), lengths[i - 1]);
+    f.form->clientAreaClicked();
+    f.form->symmetricAction->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     QString diag;
     for (int i = 1; i <= lengths.size(); ++i) {
-        QCOMPARE(f.Box(QString("LengthEdits%1").arg(i))->text(), expectedLengths[i - 1]);
+        QCOMPARE(f.Box(Numbered(kLengthBox, i))->text(), expectedLengths[i - 1]);
         diag += QLatin1Char(f.model->Diag[i]);
     }
     for (int i = 1; i <= expectedLower.size(); ++i) {
-        QCOMPARE(f.Box(QString("LowerHeightEdits%1").arg(i))->text(), Dec(qPrintable(expectedLower[i - 1])));
-        QCOMPARE(f.Box(QString("PostHeightEdits%1").arg(i))->text(), expectedPost[i - 1]);
+        QCOMPARE(f.Box(Numbered(kLowerHeightBox, i))->text(), Dec(qPrintable(expectedLower[i - 1])));
+        QCOMPARE(f.Box(Numbered(kPostHeightBox, i))->text(), expectedPost[i - 1]);
     }
     QCOMPARE(diag, expectedDiag);
 }
@@ -445,7 +447,7 @@ void MainWindowCommandsTest::pressInsidePanelOneFlipsItsDiagonal() {
     QVERIFY(f.PictureExists());
     // The rebuild drew the new diagonal in its place: the middle of the
     // '\' line of panel 1, from (31, 227) to (82, 231).
-    QCOMPARE(f.form->PaintBox()->Surface().pixelColor(56, 229), QColor(Qt::black));
+    QCOMPARE(f.form->trussView->Surface().pixelColor(56, 229), QColor(Qt::black));
     Press(f, {50, 225});
     QCOMPARE(f.model->Diag[1], kSlash);
     Press(f, {50, 225}, Qt::RightButton);
@@ -455,10 +457,10 @@ void MainWindowCommandsTest::pressInsidePanelOneFlipsItsDiagonal() {
     // A double click is two presses: flipped twice, as it was. A widget gets
     // press, release, double click (in place of the second press), release.
     int presses = 0;
-    auto counter = QObject::connect(f.form->PaintBox(), &TPaintBox::MouseDown, [&presses] { ++presses; });
+    auto counter = QObject::connect(f.form->trussView, &PaintBox::MouseDown, [&presses] { ++presses; });
     Press(f, {50, 225});
-    QTest::mouseDClick(f.form->PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
-    QTest::mouseRelease(f.form->PaintBox(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QTest::mouseDClick(f.form->trussView, Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QTest::mouseRelease(f.form->trussView, Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
     QObject::disconnect(counter);
     QCOMPARE(presses, 2);
     QCOMPARE(f.model->Diag[1], kSlash);
@@ -481,10 +483,10 @@ void MainWindowCommandsTest::pressOnAPostOrAboveTheTrussFlipsNothing() {
 
 void MainWindowCommandsTest::panelOfLengthZeroIsNeverHit() {
     WindowFixture f;
-    Type(f.Box("LengthEdits2"), "0");
-    f.form->FormClick();
-    const int x = f.form->Layout().PostX[2];
-    QCOMPARE(f.form->Layout().PostX[3], x);
+    Type(f.Box(Numbered(kLengthBox, 2)), "0");
+    f.form->clientAreaClicked();
+    const int x = f.form->screenLayout().PostX[2];
+    QCOMPARE(f.form->screenLayout().PostX[3], x);
     for (int y = 200; y <= 240; y += 2) Press(f, {x, y});
     for (int i = 1; i <= 10; ++i) QCOMPARE(f.model->Diag[i], kSlash);
 }
@@ -493,16 +495,16 @@ void MainWindowCommandsTest::pressUsesTheBoxesAsTheyAre() {
     WindowFixture f;
     // Typed, not drawn: the press repaints first, and then panel 1 reaches
     // past x = 100 (it spans 30..128), where panel 2 was before.
-    Type(f.Box("LengthEdits1"), "6");
+    Type(f.Box(Numbered(kLengthBox, 1)), "6");
     Press(f, {100, 225});
     QCOMPARE(f.model->Diag[1], kBackslash);
     QCOMPARE(f.model->Diag[2], kSlash);
-    QCOMPARE(f.form->Layout().PostX[2], 128);
+    QCOMPARE(f.form->screenLayout().PostX[2], 128);
 }
 
 void MainWindowCommandsTest::pressWithABadBoxReportsOnce() {
     WindowFixture f;
-    Type(f.Box("LengthEdits5"), "zz");
+    Type(f.Box(Numbered(kLengthBox, 5)), "zz");
     Press(f, {50, 225});
     QCOMPARE(f.errors, QStringList{BoxMessage("'zz' is not a valid floating point value", "длина панели 5")});
     // The boxes describe no truss: the picture, which still shows the last
@@ -518,32 +520,33 @@ void MainWindowCommandsTest::clickOnAFreeSpotDraws() {
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     QTest::qWait(20);
-    Type(f.Box("LengthEdits1"), "6");
+    Type(f.Box(Numbered(kLengthBox, 1)), "6");
     // On a label: not the window's click.
-    QTest::mouseClick(f.form->Label4, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseClick(f.form->loadNodeTitle, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     QCOMPARE(Real(f.model->a[1]), 3.0);
     // The right or middle button on a free spot is no click of the window.
-    QTest::mouseClick(f.form->Client, Qt::RightButton, Qt::NoModifier, QPoint(800, 560));
-    QTest::mouseClick(f.form->Client, Qt::MiddleButton, Qt::NoModifier, QPoint(800, 560));
+    QTest::mouseClick(f.form->clientArea, Qt::RightButton, Qt::NoModifier, QPoint(800, 560));
+    QTest::mouseClick(f.form->clientArea, Qt::MiddleButton, Qt::NoModifier, QPoint(800, 560));
     QCOMPARE(Real(f.model->a[1]), 3.0);
     // On a free spot of the window: a drawing, which reads the boxes.
-    QTest::mouseClick(f.form->Client, Qt::LeftButton, Qt::NoModifier, QPoint(800, 560));
+    QTest::mouseClick(f.form->clientArea, Qt::LeftButton, Qt::NoModifier, QPoint(800, 560));
     QCOMPARE(Real(f.model->a[1]), 6.0);
     f.form->hide();
 }
 
 void MainWindowCommandsTest::helpShowsTheAboutBox() {
     WindowFixture f;
-    TAboutBox about;
-    f.form->SetAboutBox(&about);
-    f.form->nhelp->trigger();
+    AboutBox about;
+    f.form->setAboutBox(&about);
+    f.form->helpAction->trigger();
     QVERIFY(about.isVisible());
-    f.form->nhelp->trigger();
+    f.form->helpAction->trigger();
     QVERIFY(about.isVisible());
     QVERIFY(f.errors.isEmpty());
     about.hide();
-    f.form->SetAboutBox(nullptr);
+    f.form->setAboutBox(nullptr);
 }
 
 QTEST_MAIN(MainWindowCommandsTest)
 #include "main_window_commands_test.moc"
+

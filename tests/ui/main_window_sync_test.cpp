@@ -8,11 +8,13 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui_fixture.h"
 
 using namespace gorva;
 using namespace gorva::test;
+using namespace gorva::names;
 
 namespace {
 
@@ -39,19 +41,19 @@ int ShownInt(const WindowFixture& f, const char* box) { return static_cast<int>(
 // The lines a data file of the truss the boxes show must have, its titles
 // left empty (they are not compared), every diagonal '/'.
 QStringList LinesOfTheShownTruss(const WindowFixture& f) {
-    const int n = ShownInt(f, "SpinEditN"), np = ShownInt(f, "SpinEditNp");
+    const int n = ShownInt(f, kPanelCountBox), np = ShownInt(f, kLoadCountBox);
     QStringList lines{QString::number(n), QString::number(np), QString()};
-    for (int i = 1; i <= n; ++i) lines << QString::asprintf("%11.4f", Shown(f, "LengthEdits", i));
+    for (int i = 1; i <= n; ++i) lines << QString::asprintf("%11.4f", Shown(f, kLengthBox, i));
     for (int i = 1; i <= n; ++i) lines << "/";
     lines << QString();
     for (int i = 1; i <= n + 1; ++i)
-        lines << QString::asprintf("%11.4f%11.4f", Shown(f, "PostHeightEdits", i), Shown(f, "LowerHeightEdits", i));
+        lines << QString::asprintf("%11.4f%11.4f", Shown(f, kPostHeightBox, i), Shown(f, kLowerHeightBox, i));
     lines << QString();
     for (int k = 1; k <= np; ++k)
-        lines << QString::asprintf("%9d%11.4f%11.4f", static_cast<int>(Shown(f, "LoadNodeEdits", k)),
-                                   Shown(f, "LoadAngleEdits", k), Shown(f, "LoadForceEdits", k));
+        lines << QString::asprintf("%9d%11.4f%11.4f", static_cast<int>(Shown(f, kLoadNodeBox, k)),
+                                   Shown(f, kLoadAngleBox, k), Shown(f, kLoadForceBox, k));
     lines << QString();
-    lines << QString::asprintf("%7d%7d%7.2f", ShownInt(f, "SpinEditA"), ShownInt(f, "SpinEditB"), Shown(f, "Edit1"));
+    lines << QString::asprintf("%7d%7d%7.2f", ShownInt(f, kSupportABox), ShownInt(f, kSupportBBox), Shown(f, kSupportAngleBox));
     return lines;
 }
 
@@ -65,14 +67,14 @@ void CompareWithTheShownTruss(const WindowFixture& f, const QString& path) {
 
 void CompareModelWithTheBoxes(const WindowFixture& f) {
     const TrussData& t = *f.model;
-    QCOMPARE(t.N, ShownInt(f, "SpinEditN"));
+    QCOMPARE(t.N, ShownInt(f, kPanelCountBox));
     QCOMPARE(t.EqCount, 4 * (t.N + 1));
-    QCOMPARE(t.SupportA, ShownInt(f, "SpinEditA"));
-    QCOMPARE(t.SupportB, ShownInt(f, "SpinEditB"));
-    for (int i = 1; i <= t.N; ++i) QCOMPARE(static_cast<double>(t.a[i]), Shown(f, "LengthEdits", i));
+    QCOMPARE(t.SupportA, ShownInt(f, kSupportABox));
+    QCOMPARE(t.SupportB, ShownInt(f, kSupportBBox));
+    for (int i = 1; i <= t.N; ++i) QCOMPARE(static_cast<double>(t.a[i]), Shown(f, kLengthBox, i));
     for (int i = 1; i <= t.N + 1; ++i) {
-        QCOMPARE(static_cast<double>(t.y[i]), Shown(f, "LowerHeightEdits", i));
-        QCOMPARE(static_cast<double>(t.h[i]), Shown(f, "PostHeightEdits", i));
+        QCOMPARE(static_cast<double>(t.y[i]), Shown(f, kLowerHeightBox, i));
+        QCOMPARE(static_cast<double>(t.h[i]), Shown(f, kPostHeightBox, i));
     }
 }
 
@@ -136,10 +138,10 @@ void MainWindowSyncTest::commandsUseTheTrussShown() {
     QFETCH(QString, command);
     QFETCH(double, yb);
     WindowFixture f;
-    Type(f.Spin("SpinEditN"), n);  // the count box does not draw
+    Type(f.Spin(kPanelCountBox), n);  // the count box does not draw
 
     if (command == "Solve") {
-        f.form->nsolve->trigger();
+        f.form->solveAction->trigger();
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
         CompareModelWithTheBoxes(f);
         const int eq = f.model->EqCount;
@@ -152,17 +154,17 @@ void MainWindowSyncTest::commandsUseTheTrussShown() {
         QVERIFY(QFile::exists(f.Path("Gorva.txt")));
     } else if (command == "Save") {
         const QString path = f.Path("saved.txt");
-        f.form->SaveDialog = [path] { return path; };
-        f.form->Close1->trigger();
+        f.form->chooseSaveFile = [path] { return path; };
+        f.form->saveAction->trigger();
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
         CompareWithTheShownTruss(f, path);
     } else if (command == "Linear") {
-        f.form->slin->trigger();
+        f.form->linearShapeAction->trigger();
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
         // The new rows keep the lengths they showed; the lower chord is flat.
-        QCOMPARE(f.Box("LengthEdits11")->text(), QString("1"));
-        QCOMPARE(f.Box("LengthEdits12")->text(), QString("1"));
-        for (int i = 1; i <= 13; ++i) QCOMPARE(Shown(f, "LowerHeightEdits", i), 0.0);
+        QCOMPARE(f.Box(Numbered(kLengthBox, 11))->text(), QString("1"));
+        QCOMPARE(f.Box(Numbered(kLengthBox, 12))->text(), QString("1"));
+        for (int i = 1; i <= 13; ++i) QCOMPARE(Shown(f, kLowerHeightBox, i), 0.0);
         CompareModelWithTheBoxes(f);
     } else {
         f.form->show();
@@ -176,12 +178,12 @@ void MainWindowSyncTest::commandsUseTheTrussShown() {
 void MainWindowSyncTest::nothingChangedMeansNoDrawing() {
     WindowFixture f;
     f.RemovePicture();
-    f.form->SyncModelWithBoxes();
+    f.form->syncModelWithBoxes();
     QVERIFY(!f.PictureExists());
-    f.form->nsolve->trigger();
+    f.form->solveAction->trigger();
     QVERIFY(!f.PictureExists());
-    Type(f.Box("LoadForceEdits2"), "20");
-    f.form->SyncModelWithBoxes();
+    Type(f.Box(Numbered(kLoadForceBox, 2)), "20");
+    f.form->syncModelWithBoxes();
     QVERIFY(f.PictureExists());
     QCOMPARE(static_cast<double>(f.model->LoadForce[2]), 20.0);
     QVERIFY(f.errors.isEmpty());
@@ -191,11 +193,11 @@ void MainWindowSyncTest::nothingChangedMeansNoDrawing() {
 // in the solve and in every file.
 void MainWindowSyncTest::filesOfSixteenPanelsHoldOnlyText() {
     WindowFixture f;
-    Type(f.Spin("SpinEditN"), "16");
-    f.form->nsolve->trigger();
+    Type(f.Spin(kPanelCountBox), "16");
+    f.form->solveAction->trigger();
     const QString saved = f.Path("saved.txt");
-    f.form->SaveDialog = [saved] { return saved; };
-    f.form->Close1->trigger();
+    f.form->chooseSaveFile = [saved] { return saved; };
+    f.form->saveAction->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     QCOMPARE(f.model->N, 16);
     for (const char* name : {"Gorva.txt", "Gorva.tex", "saved.txt"}) CompareTextOnly(f.Path(name));
@@ -204,20 +206,20 @@ void MainWindowSyncTest::filesOfSixteenPanelsHoldOnlyText() {
 
 void MainWindowSyncTest::screenShowsOnlyTheFreshPicture() {
     WindowFixture f;
-    f.form->FormClick();  // the paint box's pen now has the width of every later rebuild
-    const QImage fresh = f.form->PaintBox()->Surface().copy();
+    f.form->clientAreaClicked();  // the paint box's pen now has the width of every later rebuild
+    const QImage fresh = f.form->trussView->Surface().copy();
 
     // Panel 1 of length -5 reaches past the left edge of the frame.
-    Type(f.Box("LengthEdits1"), "-5");
-    f.form->FormClick();
-    const QImage wide = f.form->PaintBox()->Surface();
+    Type(f.Box(Numbered(kLengthBox, 1)), "-5");
+    f.form->clientAreaClicked();
+    const QImage wide = f.form->trussView->Surface();
     int dark = 0;
     for (int y = 0; y < wide.height(); ++y) dark += qGray(wide.pixel(0, y)) < 128;
     QVERIFY(dark > 0);
 
-    Type(f.Box("LengthEdits1"), "3");
-    f.form->FormClick();
-    QVERIFY(f.form->PaintBox()->Surface() == fresh);
+    Type(f.Box(Numbered(kLengthBox, 1)), "3");
+    f.form->clientAreaClicked();
+    QVERIFY(f.form->trussView->Surface() == fresh);
     QVERIFY(f.errors.isEmpty());
 }
 
@@ -227,22 +229,22 @@ void MainWindowSyncTest::fileNamedAtStartOpens() {
     WindowFixture f;
     const QString bad = f.Path("bad.txt");
     WriteFile(bad, "abc\r\n");
-    f.form->OpenDataFile(bad);
+    f.form->openDataFile(bad);
     QCOMPARE(f.errors.size(), 1);
     QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
     QCOMPARE(f.model->N, 10);
-    QCOMPARE(f.Spin("SpinEditN")->text(), QString("10"));
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("10"));
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
 
     const QString good = f.Path("one.txt");
     WriteFile(good, kOnePanelFile);
     f.errors.clear();
-    f.form->OpenDataFile(good);
+    f.form->openDataFile(good);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     QCOMPARE(f.form->windowTitle(), good);
     QCOMPARE(f.model->DataFileName, QFile::encodeName(good).toStdString());
-    QCOMPARE(f.Spin("SpinEditN")->text(), QString("1"));
-    QCOMPARE(f.Box("LengthEdits1")->text(), QString("4"));
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("4"));
     QCOMPARE(f.model->Diag[1], kBackslash);
     QCOMPARE(f.model->LoadNode[1], 3);
 }
@@ -273,3 +275,4 @@ void MainWindowSyncTest::droppedFileOpens() {
 
 QTEST_MAIN(MainWindowSyncTest)
 #include "main_window_sync_test.moc"
+

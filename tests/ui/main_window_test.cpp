@@ -2,6 +2,7 @@
 // transfers between boxes and model, the drawing and "Truss.jpg".
 #include <QAction>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,12 +11,14 @@
 
 #include "../core/jpeg_test_util.h"
 #include "analysis/solve.h"
+#include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui/results_window.h"
 #include "ui_fixture.h"
 
 using namespace gorva;
 using namespace gorva::test;
+using namespace gorva::names;
 
 namespace {
 
@@ -77,99 +80,101 @@ void MainWindowTest::startUpWindowShowsTheStartUpTruss() {
     QCOMPARE(f.model->EqCount, 44);
     QVERIFY(f.PictureExists());
 
-    QCOMPARE(VisibleCount(f, "LengthEdits", 16), 10);
-    QCOMPARE(VisibleCount(f, "PanelLabels", 16), 10);
-    QCOMPARE(VisibleCount(f, "LowerHeightEdits", 17), 11);
-    QCOMPARE(VisibleCount(f, "PostHeightEdits", 17), 11);
-    QCOMPARE(VisibleCount(f, "LoadNodeEdits", 20), 9);
-    QCOMPARE(VisibleCount(f, "LoadForceEdits", 20), 9);
-    QCOMPARE(VisibleCount(f, "LoadAngleEdits", 20), 9);
+    QCOMPARE(VisibleCount(f, kLengthBox, 16), 10);
+    QCOMPARE(VisibleCount(f, kPanelNumberLabel, 16), 10);
+    QCOMPARE(VisibleCount(f, kLowerHeightBox, 17), 11);
+    QCOMPARE(VisibleCount(f, kPostHeightBox, 17), 11);
+    QCOMPARE(VisibleCount(f, kLoadNodeBox, 20), 9);
+    QCOMPARE(VisibleCount(f, kLoadForceBox, 20), 9);
+    QCOMPARE(VisibleCount(f, kLoadAngleBox, 20), 9);
 
-    QCOMPARE(f.Spin("SpinEditN")->text(), QString("10"));
-    QCOMPARE(f.Spin("SpinEditNp")->text(), QString("9"));
-    QCOMPARE(f.Spin("SpinEditA")->text(), QString("1"));
-    QCOMPARE(f.Spin("SpinEditB")->text(), QString("11"));
-    QCOMPARE(f.Box("Edit1")->text(), QString("90"));
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("10"));
+    QCOMPARE(f.Spin(kLoadCountBox)->text(), QString("9"));
+    QCOMPARE(f.Spin(kSupportABox)->text(), QString("1"));
+    QCOMPARE(f.Spin(kSupportBBox)->text(), QString("11"));
+    QCOMPARE(f.Box(kSupportAngleBox)->text(), QString("90"));
 
     const char* lower[] = {"0.5", "1", "1.5", "2", "2.5", "3", "2.5", "2", "1.5", "1", "0.5"};
     const char* post[] = {"1", "2", "3", "4", "5", "6", "5", "4", "3", "2", "1"};
     for (int i = 1; i <= 11; ++i) {
-        if (i <= 10) QCOMPARE(f.Box(QString("LengthEdits%1").arg(i))->text(), QString("3"));
-        QCOMPARE(f.Box(QString("LowerHeightEdits%1").arg(i))->text(), Dec(lower[i - 1]));
-        QCOMPARE(f.Box(QString("PostHeightEdits%1").arg(i))->text(), QString(post[i - 1]));
+        if (i <= 10) QCOMPARE(f.Box(Numbered(kLengthBox, i))->text(), QString("3"));
+        QCOMPARE(f.Box(Numbered(kLowerHeightBox, i))->text(), Dec(lower[i - 1]));
+        QCOMPARE(f.Box(Numbered(kPostHeightBox, i))->text(), QString(post[i - 1]));
     }
     for (int k = 1; k <= 9; ++k) {
-        QCOMPARE(f.Box(QString("LoadNodeEdits%1").arg(k))->text(), QString::number(k + 1));
-        QCOMPARE(f.Box(QString("LoadForceEdits%1").arg(k))->text(), QString("10"));
-        QCOMPARE(f.Box(QString("LoadAngleEdits%1").arg(k))->text(), QString("-90"));
+        QCOMPARE(f.Box(Numbered(kLoadNodeBox, k))->text(), QString::number(k + 1));
+        QCOMPARE(f.Box(Numbered(kLoadForceBox, k))->text(), QString("10"));
+        QCOMPARE(f.Box(Numbered(kLoadAngleBox, k))->text(), QString("-90"));
     }
     // Rows the model does not use keep the texts they were made with.
-    QCOMPARE(f.Box("LengthEdits11")->text(), QString("1"));
-    QCOMPARE(f.Box("LowerHeightEdits12")->text(), QString("0"));
-    QCOMPARE(f.Box("PostHeightEdits17")->text(), QString("1"));
-    QCOMPARE(f.Box("LoadNodeEdits10")->text(), QString("1"));
-    QCOMPARE(f.Box("LoadForceEdits20")->text(), QString("1"));
-    QCOMPARE(f.Box("LoadAngleEdits20")->text(), QString("-90"));
+    QCOMPARE(f.Box(Numbered(kLengthBox, 11))->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLowerHeightBox, 12))->text(), QString("0"));
+    QCOMPARE(f.Box(Numbered(kPostHeightBox, 17))->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLoadNodeBox, 10))->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLoadForceBox, 20))->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLoadAngleBox, 20))->text(), QString("-90"));
 }
 
 void MainWindowTest::controlsStandWhereTheWindowPutsThem() {
     WindowFixture f;
     const struct {
-        const char* name;
+        QString name;
         QRect at;  // width or height 0: not checked
     } table[] = {
-        {"Box1", {15, 5, 190, 490}},         {"Box2", {210, 5, 160, 120}},
-        {"SpinEditN", {26, 12, 40, 22}},     {"SpinEditNp", {26, 38, 40, 22}},
-        {"SpinEditA", {85, 12, 33, 22}},     {"SpinEditB", {85, 38, 33, 22}},
-        {"Edit1", {105, 85, 40, 0}},         {"Im2", {210, 169, 632, 341}},
-        {"Label11", {30, 90, 0, 0}},         {"Label4", {373, 20, 0, 0}},
-        {"Label6", {373, 72, 0, 0}},         {"PanelLabels1", {2, 35, 0, 0}},
-        {"LengthEdits1", {20, 35, 50, 0}},   {"LengthEdits16", {20, 410, 50, 0}},
-        {"LowerHeightEdits17", {75, 435, 50, 0}}, {"PostHeightEdits1", {130, 35, 50, 0}},
-        {"LoadNodeEdits1", {407, 20, 37, 0}},     {"LoadForceEdits1", {407, 45, 37, 0}},
-        {"LoadAngleEdits1", {407, 70, 37, 0}},    {"LoadNodeEdits10", {740, 20, 37, 0}},
-        {"LoadNodeEdits11", {407, 97, 37, 0}},    {"LoadForceEdits15", {555, 122, 37, 0}},
-        {"LoadAngleEdits20", {740, 147, 37, 0}},
+        {kDimensionsGroup, {15, 5, 190, 490}},    {kCountsGroup, {210, 5, 160, 120}},
+        {kPanelCountBox, {26, 12, 40, 22}},       {kLoadCountBox, {26, 38, 40, 22}},
+        {kSupportABox, {85, 12, 33, 22}},         {kSupportBBox, {85, 38, 33, 22}},
+        {kSupportAngleBox, {105, 85, 40, 0}},     {kTrussView, {210, 169, 632, 341}},
+        {kSupportAngleLabel, {30, 90, 0, 0}},     {kLoadNodeTitle, {373, 20, 0, 0}},
+        {kLoadAngleTitle, {373, 72, 0, 0}},       {Numbered(kPanelNumberLabel, 1), {2, 35, 0, 0}},
+        {Numbered(kLengthBox, 1), {20, 35, 50, 0}}, {Numbered(kLengthBox, 16), {20, 410, 50, 0}},
+        {Numbered(kLowerHeightBox, 17), {75, 435, 50, 0}}, {Numbered(kPostHeightBox, 1), {130, 35, 50, 0}},
+        {Numbered(kLoadNodeBox, 1), {407, 20, 37, 0}},     {Numbered(kLoadForceBox, 1), {407, 45, 37, 0}},
+        {Numbered(kLoadAngleBox, 1), {407, 70, 37, 0}},    {Numbered(kLoadNodeBox, 10), {740, 20, 37, 0}},
+        {Numbered(kLoadNodeBox, 11), {407, 97, 37, 0}},    {Numbered(kLoadForceBox, 15), {555, 122, 37, 0}},
+        {Numbered(kLoadAngleBox, 20), {740, 147, 37, 0}},
     };
     for (const auto& row : table) {
         QWidget* w = f.form->findChild<QWidget*>(row.name);
-        QVERIFY2(w, row.name);
+        QVERIFY2(w, qPrintable(row.name));
         QCOMPARE(w->pos(), row.at.topLeft());
         if (row.at.width()) QCOMPARE(w->width(), row.at.width());
         if (row.at.height()) QCOMPARE(w->height(), row.at.height());
     }
-    QCOMPARE(f.Box<QGroupBox>("Box1")->title(), QStringLiteral("Размеры"));
-    QCOMPARE(f.Box<QLabel>("Label11")->text(), QStringLiteral("Угол В"));
-    QCOMPARE(f.Box<QLabel>("Label6")->text(), QStringLiteral("Угол"));
-    QCOMPARE(f.Spin("SpinEditN")->toolTip(), QStringLiteral("Число панелей"));
-    QCOMPARE(f.Spin("SpinEditB")->toolTip(), QStringLiteral("Номер узла подвижной опоры"));
-    QCOMPARE(f.Box("Edit1")->toolTip(),
+    QCOMPARE(f.Box<QGroupBox>(kDimensionsGroup)->title(), QStringLiteral("Размеры"));
+    QCOMPARE(f.Box<QLabel>(kSupportAngleLabel)->text(), QStringLiteral("Угол В"));
+    QCOMPARE(f.Box<QLabel>(kLoadAngleTitle)->text(), QStringLiteral("Угол"));
+    QCOMPARE(f.Spin(kPanelCountBox)->toolTip(), QStringLiteral("Число панелей"));
+    QCOMPARE(f.Spin(kSupportBBox)->toolTip(), QStringLiteral("Номер узла подвижной опоры"));
+    QCOMPARE(f.Box(kSupportAngleBox)->toolTip(),
              QStringLiteral("Направляющий угол стержня подв.опоры к оси X (90-вертик)"));
-    QCOMPARE(f.Box("LoadAngleEdits3")->toolTip(), QStringLiteral("В град. от полож.напр.оси X против час.стр."));
-    QCOMPARE(f.Box("PostHeightEdits3")->toolTip(), QStringLiteral("Ввод высот стоек"));
-    QCOMPARE(f.Box<QLabel>("PanelLabels4")->toolTip(), QStringLiteral("Номер панели"));
+    QCOMPARE(f.Box(Numbered(kLoadAngleBox, 3))->toolTip(), QStringLiteral("В град. от полож.напр.оси X против час.стр."));
+    QCOMPARE(f.Box(Numbered(kPostHeightBox, 3))->toolTip(), QStringLiteral("Ввод высот стоек"));
+    QCOMPARE(f.Box<QLabel>(Numbered(kPanelNumberLabel, 4))->toolTip(), QStringLiteral("Номер панели"));
     // Lime-green node boxes; the others keep the default background.
-    QCOMPARE(f.Box("LoadNodeEdits13")->palette().color(QPalette::Base), QColor(0, 255, 0));
-    QVERIFY(f.Box("LoadForceEdits13")->palette().color(QPalette::Base) != QColor(0, 255, 0));
+    QCOMPARE(f.Box(Numbered(kLoadNodeBox, 13))->palette().color(QPalette::Base), QColor(0, 255, 0));
+    QVERIFY(f.Box(Numbered(kLoadForceBox, 13))->palette().color(QPalette::Base) != QColor(0, 255, 0));
 }
 
 void MainWindowTest::menuBarInOrder() {
     WindowFixture f;
-    auto* bar = f.form->findChild<QMenuBar*>("MainMenu1");
+    auto* bar = f.form->findChild<QMenuBar*>(kMenuBar);
     QVERIFY(bar);
     QStringList top;
     for (QAction* a : bar->actions()) top << a->text();
     // The added commands come after everything the user knows.
     QCOMPARE(top, (QStringList{"File", "Solve", "Help", "Symmetric", "Shape", "Дополнительно"}));
-    auto* file = f.form->findChild<QMenu*>("nfile");
-    auto* shape = f.form->findChild<QMenu*>("parab");
+    auto* file = f.form->findChild<QMenu*>(kFileMenu);
+    auto* shape = f.form->findChild<QMenu*>(kShapeMenu);
     QVERIFY(file && shape);
     QStringList file_items, shape_items;
     for (QAction* a : file->actions()) file_items << a->objectName() + "=" + a->text();
     for (QAction* a : shape->actions()) shape_items << a->objectName() + "=" + a->text();
-    QCOMPARE(file_items, (QStringList{"Open1=Open", "Close1=Save"}));
-    QCOMPARE(shape_items, (QStringList{"slin=Linear", "Parabola1=Parabola", "Circle1=Circle", "Mizes1=Mizes"}));
-    for (const char* name : {"nsolve", "nhelp", "simm"}) QVERIFY2(f.form->findChild<QAction*>(name), name);
+    const auto item = [](const char* name, const char* caption) { return QString(name) + "=" + caption; };
+    QCOMPARE(file_items, (QStringList{item(kOpenAction, "Open"), item(kSaveAction, "Save")}));
+    QCOMPARE(shape_items, (QStringList{item(kLinearShapeAction, "Linear"), item(kParabolaShapeAction, "Parabola"),
+                                       item(kCircleShapeAction, "Circle"), item(kMizesShapeAction, "Mizes")}));
+    for (const char* name : {kSolveAction, kHelpAction, kSymmetricAction}) QVERIFY2(f.form->findChild<QAction*>(name), name);
 }
 
 void MainWindowTest::applicationTitleLeavesTheCaptionsAlone() {
@@ -201,38 +206,38 @@ void MainWindowTest::panelCountIsClamped() {
     QFETCH(QString, shown);
     QFETCH(int, n);
     WindowFixture f;
-    Type(f.Spin("SpinEditN"), typed);
-    QCOMPARE(f.Spin("SpinEditN")->text(), shown);
+    Type(f.Spin(kPanelCountBox), typed);
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), shown);
     QCOMPARE(f.model->N, n);
     QCOMPARE(f.model->EqCount, 4 * (n + 1));
-    QCOMPARE(VisibleCount(f, "LengthEdits", 16), n);
-    QCOMPARE(VisibleCount(f, "LowerHeightEdits", 17), n + 1);
+    QCOMPARE(VisibleCount(f, kLengthBox, 16), n);
+    QCOMPARE(VisibleCount(f, kLowerHeightBox, 17), n + 1);
     QVERIFY(f.errors.isEmpty());
 }
 
 void MainWindowTest::emptyPanelCountLeavesNAlone() {
     WindowFixture f;
-    Type(f.Spin("SpinEditN"), "");
-    QCOMPARE(f.Spin("SpinEditN")->text(), QString());
+    Type(f.Spin(kPanelCountBox), "");
+    QCOMPARE(f.Spin(kPanelCountBox)->text(), QString());
     QCOMPARE(f.model->N, 10);
-    QCOMPARE(VisibleCount(f, "LengthEdits", 16), 10);
+    QCOMPARE(VisibleCount(f, kLengthBox, 16), 10);
     QVERIFY(f.errors.isEmpty());
     // The next drawing cannot read the empty box.
-    f.form->FormClick();
+    f.form->clientAreaClicked();
     QCOMPARE(f.errors, QStringList{BoxMessage("'' is not a valid integer value", "число панелей")});
 }
 
 void MainWindowTest::changingNDoesNotDrawChangingNpDraws() {
     WindowFixture f;
     f.RemovePicture();
-    Type(f.Spin("SpinEditN"), "5");
+    Type(f.Spin(kPanelCountBox), "5");
     QCOMPARE(f.model->N, 5);
     QVERIFY(!f.PictureExists());
-    Type(f.Spin("SpinEditNp"), "25");
+    Type(f.Spin(kLoadCountBox), "25");
     QVERIFY(f.PictureExists());
-    QCOMPARE(f.Spin("SpinEditNp")->text(), QString("20"));
+    QCOMPARE(f.Spin(kLoadCountBox)->text(), QString("20"));
     QCOMPARE(f.model->Np, 20);
-    QCOMPARE(VisibleCount(f, "LoadNodeEdits", 20), 20);
+    QCOMPARE(VisibleCount(f, kLoadNodeBox, 20), 20);
     // The drawing read the boxes: N = 5, so the span is 15.
     QCOMPARE(Real(f.model->Span), 15.0L);
     QVERIFY(f.errors.isEmpty());
@@ -240,15 +245,15 @@ void MainWindowTest::changingNDoesNotDrawChangingNpDraws() {
 
 void MainWindowTest::spinButtonsStepByOne() {
     WindowFixture f;
-    TSpinEdit* n = f.Spin("SpinEditN");
-    QTest::mouseClick(n->findChild<QToolButton*>("up"), Qt::LeftButton);
+    SpinBox* n = f.Spin(kPanelCountBox);
+    QTest::mouseClick(n->findChild<QToolButton*>(kSpinUpButton), Qt::LeftButton);
     QCOMPARE(n->text(), QString("11"));
-    QCOMPARE(VisibleCount(f, "LengthEdits", 16), 11);
-    QTest::mouseClick(n->findChild<QToolButton*>("down"), Qt::LeftButton);
-    QTest::mouseClick(n->findChild<QToolButton*>("down"), Qt::LeftButton);
+    QCOMPARE(VisibleCount(f, kLengthBox, 16), 11);
+    QTest::mouseClick(n->findChild<QToolButton*>(kSpinDownButton), Qt::LeftButton);
+    QTest::mouseClick(n->findChild<QToolButton*>(kSpinDownButton), Qt::LeftButton);
     QCOMPARE(f.model->N, 9);
     // A text that is not a number counts as 0: one up gives 1.
-    TSpinEdit* a = f.Spin("SpinEditA");
+    SpinBox* a = f.Spin(kSupportABox);
     a->lineEdit()->setText("");  // the handler puts "1" back at once
     QCOMPARE(a->text(), QString("1"));
     QTest::keyClick(a->lineEdit(), Qt::Key_Up);
@@ -262,9 +267,9 @@ void MainWindowTest::supportBoxesClamp() {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {"SpinEditA", "0", "1"},   {"SpinEditA", "abc", "1"}, {"SpinEditA", "", "1"},
-        {"SpinEditA", "5", "5"},   {"SpinEditB", "50", "11"},
-        {"SpinEditB", "12", "11"}, {"SpinEditB", "3", "3"},
+        {kSupportABox, "0", "1"},   {kSupportABox, "abc", "1"}, {kSupportABox, "", "1"},
+        {kSupportABox, "5", "5"},   {kSupportBBox, "50", "11"},
+        {kSupportBBox, "12", "11"}, {kSupportBBox, "3", "3"},
     };
     for (const auto& c : cases) {
         Type(f.Spin(c.box), c.typed);
@@ -273,7 +278,7 @@ void MainWindowTest::supportBoxesClamp() {
     // The handlers leave the model alone; the next drawing reads the boxes.
     QCOMPARE(f.model->SupportA, 1);
     QCOMPARE(f.model->SupportB, 11);
-    f.form->FormClick();
+    f.form->clientAreaClicked();
     QCOMPARE(f.model->SupportA, 5);
     QCOMPARE(f.model->SupportB, 3);
     QVERIFY(f.errors.isEmpty());
@@ -301,11 +306,13 @@ void MainWindowTest::supportsStayOnTheLowerChord() {
     WindowFixture f;
     for (const QString& step : typed) {
         const QStringList parts = step.split('=');
-        Type(f.Spin("SpinEdit" + parts[0]), parts[1]);
+        const QHash<QString, const char*> boxes = {
+            {"N", kPanelCountBox}, {"A", kSupportABox}, {"B", kSupportBBox}};
+        Type(f.Spin(boxes.value(parts[0])), parts[1]);
     }
-    QCOMPARE(f.Spin("SpinEditA")->text(), QString::number(a));
-    QCOMPARE(f.Spin("SpinEditB")->text(), QString::number(b));
-    f.form->FormClick();
+    QCOMPARE(f.Spin(kSupportABox)->text(), QString::number(a));
+    QCOMPARE(f.Spin(kSupportBBox)->text(), QString::number(b));
+    f.form->clientAreaClicked();
     QCOMPARE(f.model->SupportA, a);
     QCOMPARE(f.model->SupportB, b);
     QVERIFY(f.errors.isEmpty());
@@ -313,21 +320,21 @@ void MainWindowTest::supportsStayOnTheLowerChord() {
 
 void MainWindowTest::emptiedBoxesGetTheirDefaultsAtTheNextDrawing() {
     WindowFixture f;
-    Type(f.Box("LengthEdits3"), "");
-    Type(f.Box("LowerHeightEdits4"), "");
-    Type(f.Box("PostHeightEdits5"), "");
-    Type(f.Box("LoadNodeEdits7"), "");
-    Type(f.Box("LoadForceEdits8"), "");
-    Type(f.Box("LoadAngleEdits9"), "");
-    QCOMPARE(f.Box("LengthEdits3")->text(), QString());
-    f.form->FormClick();
+    Type(f.Box(Numbered(kLengthBox, 3)), "");
+    Type(f.Box(Numbered(kLowerHeightBox, 4)), "");
+    Type(f.Box(Numbered(kPostHeightBox, 5)), "");
+    Type(f.Box(Numbered(kLoadNodeBox, 7)), "");
+    Type(f.Box(Numbered(kLoadForceBox, 8)), "");
+    Type(f.Box(Numbered(kLoadAngleBox, 9)), "");
+    QCOMPARE(f.Box(Numbered(kLengthBox, 3))->text(), QString());
+    f.form->clientAreaClicked();
     QVERIFY(f.errors.isEmpty());
-    QCOMPARE(f.Box("LengthEdits3")->text(), QString("1"));
-    QCOMPARE(f.Box("LowerHeightEdits4")->text(), QString("0"));
-    QCOMPARE(f.Box("PostHeightEdits5")->text(), QString("1"));
-    QCOMPARE(f.Box("LoadNodeEdits7")->text(), QString("7"));
-    QCOMPARE(f.Box("LoadForceEdits8")->text(), QString("10"));
-    QCOMPARE(f.Box("LoadAngleEdits9")->text(), QString("-90"));
+    QCOMPARE(f.Box(Numbered(kLengthBox, 3))->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLowerHeightBox, 4))->text(), QString("0"));
+    QCOMPARE(f.Box(Numbered(kPostHeightBox, 5))->text(), QString("1"));
+    QCOMPARE(f.Box(Numbered(kLoadNodeBox, 7))->text(), QString("7"));
+    QCOMPARE(f.Box(Numbered(kLoadForceBox, 8))->text(), QString("10"));
+    QCOMPARE(f.Box(Numbered(kLoadAngleBox, 9))->text(), QString("-90"));
     QCOMPARE(Real(f.model->a[3]), 1.0L);
     QCOMPARE(Real(f.model->y[4]), 0.0L);
     QCOMPARE(Real(f.model->h[5]), 1.0L);
@@ -339,28 +346,28 @@ void MainWindowTest::emptiedBoxesGetTheirDefaultsAtTheNextDrawing() {
 
 void MainWindowTest::postHeightZeroIsStoredAsATenThousandth() {
     WindowFixture f;
-    Type(f.Box("PostHeightEdits2"), "0");
-    Type(f.Box("LowerHeightEdits3"), "0");
-    f.form->FormClick();
+    Type(f.Box(Numbered(kPostHeightBox, 2)), "0");
+    Type(f.Box(Numbered(kLowerHeightBox, 3)), "0");
+    f.form->clientAreaClicked();
     QCOMPARE(Real(f.model->h[2]), Real(Real48(0.0001L)));
     QCOMPARE(Real(f.model->y[3]), 0.0L);  // only posts are kept from zero
-    QCOMPARE(f.Box("PostHeightEdits2")->text(), QString("0"));
+    QCOMPARE(f.Box(Numbered(kPostHeightBox, 2))->text(), QString("0"));
 }
 
 void MainWindowTest::angleTypedWithTheRegionalSeparator() {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     {
         WindowFixture f;
-        QCOMPARE(f.Box("LowerHeightEdits1")->text(), QString("0,5"));
-        Type(f.Box("Edit1"), "45,5");
+        QCOMPARE(f.Box(Numbered(kLowerHeightBox, 1))->text(), QString("0,5"));
+        Type(f.Box(kSupportAngleBox), "45,5");
         QCOMPARE(Real(f.model->SupportAngle), 45.5L);  // at once, by the box's handler
-        Type(f.Box("LengthEdits1"), "2,25");
-        f.form->FormClick();
+        Type(f.Box(Numbered(kLengthBox, 1)), "2,25");
+        f.form->clientAreaClicked();
         QVERIFY(f.errors.isEmpty());
         QCOMPARE(Real(f.model->SupportAngle), 45.5L);
         QCOMPARE(Real(f.model->a[1]), 2.25L);
         // A full stop is not this user's separator.
-        Type(f.Box("Edit1"), "45.5");
+        Type(f.Box(kSupportAngleBox), "45.5");
         QVERIFY(!f.errors.isEmpty());
         QCOMPARE(f.errors.last(), BoxMessage("'45.5' is not a valid floating point value", "угол опоры B"));
     }
@@ -369,38 +376,38 @@ void MainWindowTest::angleTypedWithTheRegionalSeparator() {
 
 void MainWindowTest::emptiedAngleBoxBecomesZero() {
     WindowFixture f;
-    Type(f.Box("Edit1"), "");
-    QCOMPARE(f.Box("Edit1")->text(), QString("0"));
+    Type(f.Box(kSupportAngleBox), "");
+    QCOMPARE(f.Box(kSupportAngleBox)->text(), QString("0"));
     QCOMPARE(Real(f.model->SupportAngle), 0.0L);
     QVERIFY(f.errors.isEmpty());
 }
 
 void MainWindowTest::badBoxIsReportedOnceAcrossRepaints() {
     WindowFixture f;
-    Type(f.Box("LengthEdits1"), "4");
-    Type(f.Box("LengthEdits2"), "abc");
-    for (int i = 0; i < 3; ++i) f.form->RepaintRequested();
+    Type(f.Box(Numbered(kLengthBox, 1)), "4");
+    Type(f.Box(Numbered(kLengthBox, 2)), "abc");
+    for (int i = 0; i < 3; ++i) f.form->repaintRequested();
     QCOMPARE(f.errors, QStringList{BoxMessage("'abc' is not a valid floating point value", "длина панели 2")});
     // Boxes read before the failing one reached the model; later ones did not.
     QCOMPARE(Real(f.model->a[1]), 4.0L);
     QCOMPARE(Real(f.model->a[2]), 3.0L);
 
     // A click is the user's own request: it is answered every time.
-    f.form->FormClick();
+    f.form->clientAreaClicked();
     QCOMPARE(f.errors.size(), 2);
-    f.form->RepaintRequested();
+    f.form->repaintRequested();
     QCOMPARE(f.errors.size(), 2);
 
     // Once the user has changed something, a repaint may report again.
-    Type(f.Box("LengthEdits2"), "abcd");
-    f.form->RepaintRequested();
-    f.form->RepaintRequested();
+    Type(f.Box(Numbered(kLengthBox, 2)), "abcd");
+    f.form->repaintRequested();
+    f.form->repaintRequested();
     QCOMPARE(f.errors.size(), 3);
     QCOMPARE(f.errors.last(), BoxMessage("'abcd' is not a valid floating point value", "длина панели 2"));
 
-    Type(f.Box("LengthEdits2"), "5");
+    Type(f.Box(Numbered(kLengthBox, 2)), "5");
     f.RemovePicture();
-    f.form->RepaintRequested();
+    f.form->repaintRequested();
     QCOMPARE(f.errors.size(), 3);
     QVERIFY(f.PictureExists());
     QCOMPARE(Real(f.model->Span), 4.0L + 5 + 8 * 3);
@@ -409,20 +416,20 @@ void MainWindowTest::badBoxIsReportedOnceAcrossRepaints() {
 void MainWindowTest::badAngleIsNotReportedAgainByTheRepaintAfterItsMessage() {
     WindowFixture f;
     // The angle box's own handler reports the text at once.
-    Type(f.Box("Edit1"), "x");
+    Type(f.Box(kSupportAngleBox), "x");
     QCOMPARE(f.errors, QStringList{BoxMessage("'x' is not a valid floating point value", "угол опоры B")});
     // Closing that message repaints the window, whose drawing fails on the
     // same box: that is the same failure, and it is not shown again.
-    f.form->RepaintRequested();
-    f.form->RepaintRequested();
+    f.form->repaintRequested();
+    f.form->repaintRequested();
     QCOMPARE(f.errors.size(), 1);
     // The user's own click is answered.
-    f.form->FormClick();
+    f.form->clientAreaClicked();
     QCOMPARE(f.errors.size(), 2);
     // A corrected angle draws again.
-    Type(f.Box("Edit1"), "60");
+    Type(f.Box(kSupportAngleBox), "60");
     f.RemovePicture();
-    f.form->RepaintRequested();
+    f.form->repaintRequested();
     QCOMPARE(f.errors.size(), 2);
     QVERIFY(f.PictureExists());
     QCOMPARE(Real(f.model->SupportAngle), 60.0L);
@@ -436,7 +443,7 @@ void MainWindowTest::windowRepaintsDrawAndStayQuietOnABadBox() {
     // Showing the window is a repaint: it draws and writes the picture.
     QTRY_VERIFY(f.PictureExists());
 
-    Type(f.Box("LengthEdits1"), "x");
+    Type(f.Box(Numbered(kLengthBox, 1)), "x");
     for (int i = 0; i < 3; ++i) {
         f.form->hide();
         f.form->show();
@@ -451,35 +458,35 @@ void MainWindowTest::pictureThatCannotBeWrittenIsReportedOnce() {
     WindowFixture f;
     f.RemovePicture();
     QVERIFY(QDir().mkdir(f.Path("Truss.jpg")));  // a folder in the file's place
-    f.form->RepaintRequested();
-    f.form->RepaintRequested();
+    f.form->repaintRequested();
+    f.form->repaintRequested();
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(f.errors[0].contains("Truss.jpg"), qPrintable(f.errors[0]));
     // The picture on screen is complete all the same: the rod of support B.
-    const QImage& surface = f.form->PaintBox()->Surface();
+    const QImage& surface = f.form->trussView->Surface();
     QCOMPARE(surface.pixelColor(570, 245), QColor(255, 0, 0));
-    Type(f.Box("Edit1"), "80");
-    f.form->RepaintRequested();
+    Type(f.Box(kSupportAngleBox), "80");
+    f.form->repaintRequested();
     QCOMPARE(f.errors.size(), 2);
 }
 
 void MainWindowTest::nestedHandlerErrorEndsTheOuterHandler() {
     WindowFixture f;
-    Type(f.Box("LengthEdits1"), "bad");
+    Type(f.Box(Numbered(kLengthBox, 1)), "bad");
     // 25 loads: the handler sets the box to 20, whose own handler draws and
     // fails; that error ends the outer handler too, so it is shown once and
     // the outer handler does not draw again.
-    f.Spin("SpinEditNp")->lineEdit()->setText("25");
+    f.Spin(kLoadCountBox)->lineEdit()->setText("25");
     QCOMPARE(f.errors, QStringList{BoxMessage("'bad' is not a valid floating point value", "длина панели 1")});
-    QCOMPARE(f.Spin("SpinEditNp")->text(), QString("20"));
-    QCOMPARE(VisibleCount(f, "LoadNodeEdits", 20), 20);
+    QCOMPARE(f.Spin(kLoadCountBox)->text(), QString("20"));
+    QCOMPARE(VisibleCount(f, kLoadNodeBox, 20), 20);
 }
 
 void MainWindowTest::pictureFileHasThePaintBoxSizeAndQuality80() {
     WindowFixture f;
     const testing::DecodedJpeg picture = testing::DecodeJpeg(QFile::encodeName(f.Path("Truss.jpg")).toStdString());
-    QCOMPARE(picture.width, f.form->PaintBox()->width());
-    QCOMPARE(picture.height, f.form->PaintBox()->height());
+    QCOMPARE(picture.width, f.form->trussView->width());
+    QCOMPARE(picture.height, f.form->trussView->height());
     QCOMPARE(picture.width, 632);
     QCOMPARE(picture.height, 341);
     const testing::QuantTables quality80 = testing::Quality80Tables();
@@ -492,25 +499,26 @@ void MainWindowTest::pictureFileHasThePaintBoxSizeAndQuality80() {
 void MainWindowTest::paintBoxKeepsItsWidthTwoPenBetweenRebuilds() {
     WindowFixture f;
     // The start-up window has drawn once, with the fresh surface's thin pen.
-    QCOMPARE(FrameWidthAt(f.form->PaintBox()->Surface(), 170), 1);
-    f.form->FormPaint();
-    QCOMPARE(FrameWidthAt(f.form->PaintBox()->Surface(), 170), 2);
+    QCOMPARE(FrameWidthAt(f.form->trussView->Surface(), 170), 1);
+    f.form->drawTruss();
+    QCOMPARE(FrameWidthAt(f.form->trussView->Surface(), 170), 2);
 }
 
 void MainWindowTest::solveErrorEndsTheCommand() {
     WindowFixture f;
-    TForm2 results(*f.model, nullptr);
-    f.form->SetResultsWindow(&results);
-    Type(f.Box("LoadNodeEdits1"), "99");
-    f.form->FormClick();  // a load on no node is not drawn
+    ResultsWindow results(*f.model, nullptr);
+    f.form->setResultsWindow(&results);
+    Type(f.Box(Numbered(kLoadNodeBox, 1)), "99");
+    f.form->clientAreaClicked();  // a load on no node is not drawn
     QVERIFY(f.errors.isEmpty());
-    f.form->nsolve->trigger();
+    f.form->solveAction->trigger();
     QCOMPARE(f.errors.size(), 1);
     QVERIFY(!results.isVisible());
     QVERIFY(!QFile::exists(f.Path("Gorva.tex")));
     QVERIFY(!QFile::exists(f.Path("Gorva.txt")));
-    f.form->SetResultsWindow(nullptr);
+    f.form->setResultsWindow(nullptr);
 }
 
 QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"
+

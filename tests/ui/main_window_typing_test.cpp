@@ -4,10 +4,12 @@
 // gets the focus.
 #include <QApplication>
 
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 using namespace gorva;
 using namespace gorva::test;
+using namespace gorva::names;
 
 namespace {
 
@@ -21,7 +23,7 @@ struct ShownWindow : WindowFixture {
 };
 
 QLineEdit* Edit(const WindowFixture& f, const QString& name) {
-    if (TSpinEdit* spin = f.Spin(name)) return spin->lineEdit();
+    if (SpinBox* spin = f.Spin(name)) return spin->lineEdit();
     return f.Box(name);
 }
 
@@ -45,9 +47,9 @@ void Keys(QLineEdit* box, const QStringList& keys) {
 }
 
 long double ModelValue(const WindowFixture& f, const QString& box) {
-    if (box == "SpinEditN") return f.model->N;
-    if (box == "SpinEditNp") return f.model->Np;
-    if (box == "Edit1") return static_cast<long double>(f.model->SupportAngle);
+    if (box == kPanelCountBox) return f.model->N;
+    if (box == kLoadCountBox) return f.model->Np;
+    if (box == kSupportAngleBox) return static_cast<long double>(f.model->SupportAngle);
     return f.model->SupportB;  // read from its box at a drawing
 }
 
@@ -74,37 +76,37 @@ void MainWindowTypingTest::typedKeyByKey_data() {
     const QStringList backspaces{"<end>", "<bs>", "<bs>", "<bs>", "45"};
     // Panel count, from 10: a count is held to 1..16 at every key, and the
     // corrected text is selected, so that the next key replaces it.
-    QTest::newRow("N 25") << "SpinEditN" << sel + QStringList{"25"} << "16" << 16.0;
-    QTest::newRow("N 0") << "SpinEditN" << sel + QStringList{"0"} << "1" << 1.0;
-    QTest::newRow("N -5") << "SpinEditN" << sel + QStringList{"-5"} << "1" << 1.0;
-    QTest::newRow("N 05") << "SpinEditN" << sel + QStringList{"05"} << "5" << 5.0;
-    QTest::newRow("N backspaces, 45") << "SpinEditN" << backspaces << "16" << 16.0;
-    QTest::newRow("N -45") << "SpinEditN" << sel + QStringList{"-45"} << "5" << 5.0;
-    QTest::newRow("N 1e5") << "SpinEditN" << sel + QStringList{"1e5"} << "5" << 5.0;
+    QTest::newRow("N 25") << kPanelCountBox << sel + QStringList{"25"} << "16" << 16.0;
+    QTest::newRow("N 0") << kPanelCountBox << sel + QStringList{"0"} << "1" << 1.0;
+    QTest::newRow("N -5") << kPanelCountBox << sel + QStringList{"-5"} << "1" << 1.0;
+    QTest::newRow("N 05") << kPanelCountBox << sel + QStringList{"05"} << "5" << 5.0;
+    QTest::newRow("N backspaces, 45") << kPanelCountBox << backspaces << "16" << 16.0;
+    QTest::newRow("N -45") << kPanelCountBox << sel + QStringList{"-45"} << "5" << 5.0;
+    QTest::newRow("N 1e5") << kPanelCountBox << sel + QStringList{"1e5"} << "5" << 5.0;
     // Load count, from 9, held to 1..20.
-    QTest::newRow("Np 25") << "SpinEditNp" << sel + QStringList{"25"} << "20" << 20.0;
-    QTest::newRow("Np 0") << "SpinEditNp" << sel + QStringList{"0"} << "1" << 1.0;
-    QTest::newRow("Np -5") << "SpinEditNp" << sel + QStringList{"-5"} << "1" << 1.0;
-    QTest::newRow("Np 05") << "SpinEditNp" << sel + QStringList{"05"} << "5" << 5.0;
-    QTest::newRow("Np blank, 7") << "SpinEditNp" << sel + QStringList{" 7"} << " 7" << 7.0;
-    QTest::newRow("Np backspaces, 45") << "SpinEditNp" << backspaces << "20" << 20.0;
-    QTest::newRow("Np -45") << "SpinEditNp" << sel + QStringList{"-45"} << "5" << 5.0;
-    QTest::newRow("Np 1e5") << "SpinEditNp" << sel + QStringList{"1e5"} << "5" << 5.0;
+    QTest::newRow("Np 25") << kLoadCountBox << sel + QStringList{"25"} << "20" << 20.0;
+    QTest::newRow("Np 0") << kLoadCountBox << sel + QStringList{"0"} << "1" << 1.0;
+    QTest::newRow("Np -5") << kLoadCountBox << sel + QStringList{"-5"} << "1" << 1.0;
+    QTest::newRow("Np 05") << kLoadCountBox << sel + QStringList{"05"} << "5" << 5.0;
+    QTest::newRow("Np blank, 7") << kLoadCountBox << sel + QStringList{" 7"} << " 7" << 7.0;
+    QTest::newRow("Np backspaces, 45") << kLoadCountBox << backspaces << "20" << 20.0;
+    QTest::newRow("Np -45") << kLoadCountBox << sel + QStringList{"-45"} << "5" << 5.0;
+    QTest::newRow("Np 1e5") << kLoadCountBox << sel + QStringList{"1e5"} << "5" << 5.0;
     // Support angle, from 90: "-" and "1e" wait for the rest of the number;
     // the "0" an emptied box gets is replaced by the next key.
-    QTest::newRow("angle 25") << "Edit1" << sel + QStringList{"25"} << "25" << 25.0;
-    QTest::newRow("angle 0") << "Edit1" << sel + QStringList{"0"} << "0" << 0.0;
-    QTest::newRow("angle -5") << "Edit1" << sel + QStringList{"-5"} << "-5" << -5.0;
-    QTest::newRow("angle 05") << "Edit1" << sel + QStringList{"05"} << "05" << 5.0;
-    QTest::newRow("angle backspaces, 45") << "Edit1" << backspaces << "45" << 45.0;
-    QTest::newRow("angle -45") << "Edit1" << sel + QStringList{"-45"} << "-45" << -45.0;
-    QTest::newRow("angle 1e5") << "Edit1" << sel + QStringList{"1e5"} << "1e5" << 1e5;
-    QTest::newRow("angle emptied, 30") << "Edit1" << sel + QStringList{"<bs>", "30"} << "30" << 30.0;
+    QTest::newRow("angle 25") << kSupportAngleBox << sel + QStringList{"25"} << "25" << 25.0;
+    QTest::newRow("angle 0") << kSupportAngleBox << sel + QStringList{"0"} << "0" << 0.0;
+    QTest::newRow("angle -5") << kSupportAngleBox << sel + QStringList{"-5"} << "-5" << -5.0;
+    QTest::newRow("angle 05") << kSupportAngleBox << sel + QStringList{"05"} << "05" << 5.0;
+    QTest::newRow("angle backspaces, 45") << kSupportAngleBox << backspaces << "45" << 45.0;
+    QTest::newRow("angle -45") << kSupportAngleBox << sel + QStringList{"-45"} << "-45" << -45.0;
+    QTest::newRow("angle 1e5") << kSupportAngleBox << sel + QStringList{"1e5"} << "1e5" << 1e5;
+    QTest::newRow("angle emptied, 30") << kSupportAngleBox << sel + QStringList{"<bs>", "30"} << "30" << 30.0;
     // Support B, from 11: the "1" of an emptied box and the clamped "11"
     // are replaced by the next key.
-    QTest::newRow("B emptied, 5") << "SpinEditB" << sel + QStringList{"<bs>", "5"} << "5" << 5.0;
-    QTest::newRow("B 12, then 5") << "SpinEditB" << sel + QStringList{"12", "5"} << "5" << 5.0;
-    QTest::newRow("B -3") << "SpinEditB" << sel + QStringList{"-3"} << "1" << 1.0;
+    QTest::newRow("B emptied, 5") << kSupportBBox << sel + QStringList{"<bs>", "5"} << "5" << 5.0;
+    QTest::newRow("B 12, then 5") << kSupportBBox << sel + QStringList{"12", "5"} << "5" << 5.0;
+    QTest::newRow("B -3") << kSupportBBox << sel + QStringList{"-3"} << "1" << 1.0;
 }
 
 void MainWindowTypingTest::typedKeyByKey() {
@@ -118,7 +120,7 @@ void MainWindowTypingTest::typedKeyByKey() {
     QVERIFY(edit->hasFocus());
     Keys(edit, keys);
     QCOMPARE(edit->text(), shown);
-    if (box == "SpinEditB") f.form->FormClick();
+    if (box == kSupportBBox) f.form->clientAreaClicked();
     QCOMPARE(static_cast<double>(ModelValue(f, box)), value);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
 }
@@ -127,30 +129,30 @@ void MainWindowTypingTest::typedKeyByKey() {
 // filled: the first key replaces it rather than landing in front of "10".
 void MainWindowTypingTest::startUpFocusReplacesTheShownCount() {
     ShownWindow f;
-    QLineEdit* n = f.Spin("SpinEditN")->lineEdit();
+    QLineEdit* n = f.Spin(kPanelCountBox)->lineEdit();
     QCOMPARE(QApplication::focusWidget(), n);
     QTest::keyClicks(n, "12");
     QCOMPARE(n->text(), QString("12"));
     QCOMPARE(f.model->N, 12);
-    QCOMPARE(f.Spin("SpinEditB")->text(), QString("11"));
+    QCOMPARE(f.Spin(kSupportBBox)->text(), QString("11"));
 }
 
 // "-" in a count waits for its digits; left that way it is a text that is
 // not a number, which the count box turns into 1 and the angle box reports.
 void MainWindowTypingTest::halfTypedNumberIsTakenWhenTheBoxIsLeft() {
     ShownWindow f;
-    QLineEdit* n = f.Spin("SpinEditN")->lineEdit();
+    QLineEdit* n = f.Spin(kPanelCountBox)->lineEdit();
     n->setFocus(Qt::MouseFocusReason);
     Keys(n, {"<sel>", "-"});
     QCOMPARE(n->text(), QString("-"));
     QCOMPARE(f.model->N, 10);
-    f.form->RepaintRequested();  // the window uncovered meanwhile: no message
+    f.form->repaintRequested();  // the window uncovered meanwhile: no message
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     Keys(n, {"<tab>"});
     QTRY_COMPARE(n->text(), QString("1"));
     QCOMPARE(f.model->N, 1);
 
-    QLineEdit* angle = f.Box("Edit1");
+    QLineEdit* angle = f.Box(kSupportAngleBox);
     angle->setFocus(Qt::MouseFocusReason);
     Keys(angle, {"<sel>", "1e"});
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
@@ -164,22 +166,22 @@ void MainWindowTypingTest::unreadableBoxIsNamedAndGetsTheFocus_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("length 3") << "LengthEdits3" << "1e400"
+    QTest::newRow("length 3") << Numbered(kLengthBox, 3) << "1e400"
                               << BoxMessage("Floating point overflow", "длина панели 3");
-    QTest::newRow("lower height 2") << "LowerHeightEdits2" << "x"
+    QTest::newRow("lower height 2") << Numbered(kLowerHeightBox, 2) << "x"
                                     << BoxMessage("'x' is not a valid floating point value",
                                                   "высота узла 2 нижнего пояса");
-    QTest::newRow("post height 11") << "PostHeightEdits11" << "1,,5"
+    QTest::newRow("post height 11") << Numbered(kPostHeightBox, 11) << "1,,5"
                                     << BoxMessage("'1,,5' is not a valid floating point value", "высота стойки 11");
-    QTest::newRow("load node 4") << "LoadNodeEdits4" << "1.5"
+    QTest::newRow("load node 4") << Numbered(kLoadNodeBox, 4) << "1.5"
                                  << BoxMessage("'1.5' is not a valid integer value", "узел нагрузки 4");
-    QTest::newRow("load force 9") << "LoadForceEdits9" << "ten"
+    QTest::newRow("load force 9") << Numbered(kLoadForceBox, 9) << "ten"
                                   << BoxMessage("'ten' is not a valid floating point value", "величина нагрузки 9");
-    QTest::newRow("load angle 1") << "LoadAngleEdits1" << "-"
+    QTest::newRow("load angle 1") << Numbered(kLoadAngleBox, 1) << "-"
                                   << BoxMessage("'-' is not a valid floating point value", "угол нагрузки 1");
-    QTest::newRow("support A") << "SpinEditA" << "+"
+    QTest::newRow("support A") << kSupportABox << "+"
                                << BoxMessage("'+' is not a valid integer value", "узел опоры A");
-    QTest::newRow("panel count") << "SpinEditN" << ""
+    QTest::newRow("panel count") << kPanelCountBox << ""
                                  << BoxMessage("'' is not a valid integer value", "число панелей");
 }
 
@@ -192,8 +194,8 @@ void MainWindowTypingTest::unreadableBoxIsNamedAndGetsTheFocus() {
     ShownWindow f;
     QLineEdit* edit = Edit(f, box);
     Type(edit, typed);
-    f.Spin("SpinEditNp")->setFocus(Qt::MouseFocusReason);  // the user is elsewhere
-    f.form->nsolve->trigger();
+    f.Spin(kLoadCountBox)->setFocus(Qt::MouseFocusReason);  // the user is elsewhere
+    f.form->solveAction->trigger();
     QCOMPARE(f.errors, QStringList{message});
     QCOMPARE(QApplication::focusWidget(), edit);
     QCOMPARE(edit->selectedText(), typed);

@@ -15,9 +15,12 @@
 #include "analysis/solve.h"
 #include "model/truss_data.h"
 #include "ui/error_report.h"
+#include "ui/object_names.h"
 #include "ui/results_window.h"
 
-using gorva::TForm2;
+using namespace gorva::names;
+
+using gorva::ResultsWindow;
 using gorva::TrussData;
 
 namespace {
@@ -41,9 +44,9 @@ class ResultsWindowTest : public QObject {
 
 private:
     std::unique_ptr<TrussData> model_;
-    std::unique_ptr<TForm2> form_;
+    std::unique_ptr<ResultsWindow> form_;
 
-    QTableWidget* Grid() const { return form_->findChild<QTableWidget*>("otv"); }
+    QTableWidget* Grid() const { return form_->findChild<QTableWidget*>(kForceGrid); }
     QString Cell(int row, int col) const {
         const QTableWidgetItem* item = Grid()->item(row, col);
         return item ? item->text() : QString();
@@ -73,7 +76,7 @@ private slots:
 
     void init() {
         model_ = std::make_unique<TrussData>();
-        form_ = std::make_unique<TForm2>(*model_);
+        form_ = std::make_unique<ResultsWindow>(*model_);
     }
     void cleanup() { form_.reset(); }
 
@@ -91,15 +94,15 @@ private slots:
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
         const QStringList headers = {" i ", "Ниж.пояс", "Стойки", "Верх.пояс", "Раскосы"};
         for (int c = 0; c < 5; ++c) QCOMPARE(Cell(0, c), headers[c]);
-        auto* reactions = form_->findChild<QLabel*>("Label2");
+        auto* reactions = form_->findChild<QLabel*>(kReactionsTitle);
         QCOMPARE(reactions->text(), QString(" Реакции опор"));
         QCOMPARE(reactions->pos(), QPoint(475, 143));
         QCOMPARE(reactions->palette().color(QPalette::WindowText), QColor(0, 0, 128));
         QCOMPARE(reactions->font().pixelSize(), 13);
-        QCOMPARE(form_->findChild<QLabel*>("Label1")->pos(), QPoint(435, 177));
-        QCOMPARE(Text("Label3"), QString("EF Delt ="));
-        QCOMPARE(form_->findChild<QLabel*>("Label3")->pos(), QPoint(444, 377));
-        QCOMPARE(form_->findChild<QLineEdit*>("Edit1")->geometry(), QRect(502, 371, 98, 21));
+        QCOMPARE(form_->findChild<QLabel*>(kReactionsLine)->pos(), QPoint(435, 177));
+        QCOMPARE(Text(kDeltaTitle), QString("EF Delt ="));
+        QCOMPARE(form_->findChild<QLabel*>(kDeltaTitle)->pos(), QPoint(444, 377));
+        QCOMPARE(form_->findChild<QLineEdit*>(kDeltaBox)->geometry(), QRect(502, 371, 98, 21));
     }
 
     void onePanel() {
@@ -111,8 +114,8 @@ private slots:
         for (int r = 1; r < 3; ++r) QCOMPARE(Grid()->rowHeight(r), 24);
         CheckPanelRow(1, 1);
         CheckLastRow(1);
-        QCOMPARE(Text("Label1"), QString("Xa=6,2500, Ya=-7,2500, Yb=8,2500"));
-        QCOMPARE(Text("Edit1"), QString("12,5000"));
+        QCOMPARE(Text(kReactionsLine), QString("Xa=6,2500, Ya=-7,2500, Yb=8,2500"));
+        QCOMPARE(Text(kDeltaBox), QString("12,5000"));
     }
 
     void sixteenPanelsScroll() {
@@ -121,7 +124,7 @@ private slots:
         QCOMPARE(Grid()->rowCount(), 18);
         for (int i = 1; i <= 16; ++i) CheckPanelRow(i, 16);
         CheckLastRow(16);
-        QCOMPARE(Text("Label1"), QString("Xa=66,2500, Ya=-67,2500, Yb=68,2500"));
+        QCOMPARE(Text(kReactionsLine), QString("Xa=66,2500, Ya=-67,2500, Yb=68,2500"));
         // 18 rows of 24 do not fit: the grid scrolls.
         QVERIFY(Grid()->verticalScrollBar()->maximum() > 0);
     }
@@ -158,8 +161,8 @@ private slots:
         QCOMPARE(Cell(2, 4), QString("1009,0000"));   // diagonal of panel 2: unknown 3N+1+2
         QCOMPARE(Cell(3, 2), QString("1005,0000"));   // post 3: unknown 2N+1
         QCOMPARE(Cell(3, 0), QString());
-        QCOMPARE(Text("Label1"), QString("Xa=1010,0000, Ya=1011,0000, Yb=1012,0000"));
-        QCOMPARE(Text("Edit1"), QString("-3,0000"));
+        QCOMPARE(Text(kReactionsLine), QString("Xa=1010,0000, Ya=1011,0000, Yb=1012,0000"));
+        QCOMPARE(Text(kDeltaBox), QString("-3,0000"));
         Grid()->setRowCount(18);  // what a grid that kept the hidden rows would show again
         for (int r = 4; r < 18; ++r)
             for (int c = 0; c < 5; ++c) QCOMPARE(Cell(r, c), QString());
@@ -175,7 +178,7 @@ private slots:
         QCOMPARE(Cell(1, 1), QString("15,0000"));
         QCOMPARE(Cell(1, 2), QString("-7,2500"));
         QCOMPARE(Cell(1, 3), QString("1234567,1230"));
-        QCOMPARE(Text("Edit1"), QString("0,0000"));
+        QCOMPARE(Text(kDeltaBox), QString("0,0000"));
 
         QLocale::setDefault(QLocale::c());
         form_->ShowResults();
@@ -195,8 +198,8 @@ private slots:
         };
         for (int r = 1; r <= 3; ++r)
             for (int c = 0; c < 5; ++c) QCOMPARE(Cell(r, c), rows[r - 1][c]);
-        QCOMPARE(Text("Label1"), QString("Xa=0,0000, Ya=5,0000, Yb=5,0000"));
-        QCOMPARE(Text("Edit1"), QString("67,5000"));
+        QCOMPARE(Text(kReactionsLine), QString("Xa=0,0000, Ya=5,0000, Yb=5,0000"));
+        QCOMPARE(Text(kDeltaBox), QString("67,5000"));
     }
 
     void cellsCannotBeEdited() {
@@ -234,7 +237,7 @@ private slots:
         QTest::keySequence(Grid(), QKeySequence::Copy);
         QCOMPARE(clipboard->text(), QString("Стойки\tВерх.пояс\n2,2500\t4,2500\n-3,2500\t\n"));
 
-        QAction* all = Grid()->findChild<QAction*>("CopyAllAction");
+        QAction* all = Grid()->findChild<QAction*>(kCopyAllAction);
         QVERIFY(all && Grid()->actions().contains(all));  // in the context menu
         QCOMPARE(Grid()->contextMenuPolicy(), Qt::ActionsContextMenu);
         QCOMPARE(all->text(), QString("Копировать всю таблицу"));
@@ -245,7 +248,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         form_->ShowResults();
         Grid()->clearSelection();
-        Grid()->findChild<QAction*>("CopyAction")->trigger();
+        Grid()->findChild<QAction*>(kCopyAction)->trigger();
         QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         QVERIFY(clipboard->text().contains("\t-1.2500\t2.2500\t"));
     }
@@ -283,3 +286,4 @@ private slots:
 
 QTEST_MAIN(ResultsWindowTest)
 #include "results_window_test.moc"
+

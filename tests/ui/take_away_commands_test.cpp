@@ -11,10 +11,12 @@
 #include "../core/test_models.h"
 #include "analysis/solve.h"
 #include "ui/deflection_check.h"
+#include "ui/object_names.h"
 #include "ui_fixture.h"
 
 using namespace gorva;
 using namespace gorva::test;
+using namespace gorva::names;
 
 namespace {
 
@@ -30,7 +32,7 @@ void AnswerDialog(WindowFixture& f, const QString& command, std::optional<QStrin
         ++*asked;
         return path;
     };
-    (command == "npdf" ? f.form->PdfDialog : f.form->SvgDialog) = answer;
+    (command == kPdfReportAction ? f.form->choosePdfFile : f.form->chooseSvgFile) = answer;
 }
 
 }  // namespace
@@ -41,11 +43,11 @@ class TakeAwayCommandsTest : public QObject {
 private slots:
     void commandsComeAfterEverythingElse() {
         WindowFixture f;
-        const QList<QAction*> top = f.form->findChild<QMenuBar*>("MainMenu1")->actions();
+        const QList<QAction*> top = f.form->findChild<QMenuBar*>(kMenuBar)->actions();
         QCOMPARE(top.last()->text(), QString("Дополнительно"));
         QStringList items;
         for (QAction* a : top.last()->menu()->actions()) items << a->objectName() + "=" + a->text();
-        const QStringList ours = {"ncheck=Проверка прогиба", "npdf=Отчёт PDF…", "nsvg=Рисунок SVG…"};
+        const QStringList ours = {"deflectionCheckAction=Проверка прогиба", "pdfReportAction=Отчёт PDF…", "svgPictureAction=Рисунок SVG…"};
         QVERIFY2(items.join('|').contains(ours.join('|')), qPrintable(items.join('|')));
     }
 
@@ -53,8 +55,8 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("PDF") << "npdf" << "report.pdf" << QByteArray("%PDF-");
-        QTest::newRow("SVG") << "nsvg" << "picture.svg" << QByteArray("<?xml");
+        QTest::newRow("PDF") << kPdfReportAction << "report.pdf" << QByteArray("%PDF-");
+        QTest::newRow("SVG") << kSvgPictureAction << "picture.svg" << QByteArray("<?xml");
     }
 
     // A value typed and not yet drawn counts, as in a drawing; the PDF's
@@ -66,13 +68,13 @@ private slots:
         WindowFixture f;
         int asked = 0;
         AnswerDialog(f, command, f.Path(file), &asked);
-        Type(f.Box("LoadForceEdits1"), "20");
+        Type(f.Box(Numbered(kLoadForceBox, 1)), "20");
         f.form->findChild<QAction*>(command)->trigger();
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
         QCOMPARE(asked, 1);
         QCOMPARE(Start(f.Path(file), start.size()), start);
         QCOMPARE(static_cast<double>(f.model->LoadForce[1]), 20.0);
-        if (command == "npdf") {
+        if (command == kPdfReportAction) {
             auto expected = testing::StartUpModel();
             expected->LoadForce[1] = 20;
             SolveTruss(*expected);
@@ -102,10 +104,10 @@ private slots:
         QTest::addColumn<QString>("error");
         const QString bad = "'zz' is not a valid floating point value";
         const QString singular = "Система уравнений вырождена";
-        for (const char* c : {"npdf", "nsvg", "ncheck"}) {
-            QTest::addRow("%s, bad box", c) << c << "LengthEdits5" << "zz" << bad;
-            if (QString(c) != "nsvg")  // the picture needs no solve
-                QTest::addRow("%s, supports on one node", c) << c << "SpinEditB" << "1" << singular;
+        for (const char* c : {kPdfReportAction, kSvgPictureAction, kDeflectionCheckAction}) {
+            QTest::addRow("%s, bad box", c) << c << Numbered(kLengthBox, 5) << "zz" << bad;
+            if (QString(c) != kSvgPictureAction)  // the picture needs no solve
+                QTest::addRow("%s, supports on one node", c) << c << kSupportBBox << "1" << singular;
         }
     }
     void failuresComeBeforeTheDialog() {
@@ -115,9 +117,9 @@ private slots:
         QFETCH(QString, error);
         WindowFixture f;
         int asked = 0;
-        if (command != "ncheck") AnswerDialog(f, command, f.Path("out"), &asked);
-        if (box.startsWith("Spin"))
-            Type(f.Spin(box), text);
+        if (command != kDeflectionCheckAction) AnswerDialog(f, command, f.Path("out"), &asked);
+        if (SpinBox* spin = f.Spin(box))
+            Type(spin, text);
         else
             Type(f.Box(box), text);
         f.form->findChild<QAction*>(command)->trigger();
@@ -125,22 +127,22 @@ private slots:
         QVERIFY2(f.errors[0].startsWith(error), qPrintable(f.errors[0]));
         QCOMPARE(asked, 0);
         QVERIFY(!QFile::exists(f.Path("out")));
-        QVERIFY(!f.form->findChild<TDeflectionCheck*>() || !f.form->findChild<TDeflectionCheck*>()->isVisible());
+        QVERIFY(!f.form->findChild<DeflectionCheck*>() || !f.form->findChild<DeflectionCheck*>()->isVisible());
     }
 
     // One window, refilled by every use of the command.
     void deflectionCheckShowsTheTrussAsTyped() {
         WindowFixture f;
-        f.form->ncheck->trigger();
-        auto* check = f.form->findChild<TDeflectionCheck*>();
+        f.form->deflectionCheckAction->trigger();
+        auto* check = f.form->findChild<DeflectionCheck*>();
         QVERIFY(check && check->isVisible());
-        QCOMPARE(check->findChild<QTableWidget*>("Grid")->rowCount(), 41);
-        Type(f.Spin("SpinEditN"), "4");
-        Type(f.Spin("SpinEditB"), "5");
-        f.form->ncheck->trigger();
+        QCOMPARE(check->findChild<QTableWidget*>(kWorksheetGrid)->rowCount(), 41);
+        Type(f.Spin(kPanelCountBox), "4");
+        Type(f.Spin(kSupportBBox), "5");
+        f.form->deflectionCheckAction->trigger();
         QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
-        QCOMPARE(f.form->findChildren<TDeflectionCheck*>().size(), 1);
-        QCOMPARE(check->findChild<QTableWidget*>("Grid")->rowCount(), 17);
+        QCOMPARE(f.form->findChildren<DeflectionCheck*>().size(), 1);
+        QCOMPARE(check->findChild<QTableWidget*>(kWorksheetGrid)->rowCount(), 17);
     }
 
     // The platform's dialog: its filter, the file it suggests, and the
@@ -149,8 +151,8 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("file");
-        QTest::newRow("PDF") << "npdf" << "Отчёт PDF (*.pdf)" << "Gorva.pdf";
-        QTest::newRow("SVG") << "nsvg" << "Рисунок SVG (*.svg)" << "Truss.svg";
+        QTest::newRow("PDF") << kPdfReportAction << "Отчёт PDF (*.pdf)" << "Gorva.pdf";
+        QTest::newRow("SVG") << kSvgPictureAction << "Рисунок SVG (*.svg)" << "Truss.svg";
     }
     void defaultDialogSuggestsTheFile() {
         QFETCH(QString, command);
@@ -182,3 +184,4 @@ private slots:
 
 QTEST_MAIN(TakeAwayCommandsTest)
 #include "take_away_commands_test.moc"
+

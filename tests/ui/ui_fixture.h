@@ -14,7 +14,7 @@
 #include "model/truss_data.h"
 #include "ui/error_report.h"
 #include "ui/main_window.h"
-#include "ui/spin_edit.h"
+#include "ui/spin_box.h"
 
 namespace gorva::test {
 
@@ -25,7 +25,7 @@ public:
         QDir::setCurrent(dir_.path());
         SetErrorSink([this](const QString& text) { errors << text; });
         model = std::make_unique<TrussData>();
-        form = std::make_unique<TForm1>(*model);
+        form = std::make_unique<MainWindow>(*model);
     }
     ~WindowFixture() {
         form.reset();
@@ -37,14 +37,14 @@ public:
     T* Box(const QString& name) const {
         return form->findChild<T*>(name);
     }
-    TSpinEdit* Spin(const QString& name) const { return form->findChild<TSpinEdit*>(name); }
+    SpinBox* Spin(const QString& name) const { return form->findChild<SpinBox*>(name); }
 
     QString Path(const QString& name) const { return dir_.filePath(name); }
     bool PictureExists() const { return QFile::exists(dir_.filePath("Truss.jpg")); }
     void RemovePicture() const { QFile::remove(dir_.filePath("Truss.jpg")); }
 
     std::unique_ptr<TrussData> model;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
     QStringList errors;
 
 private:
@@ -62,7 +62,7 @@ inline void Type(QLineEdit* box, const QString& text) {
         QTest::keyClicks(box, text);
     }
 }
-inline void Type(TSpinEdit* box, const QString& text) { Type(box->lineEdit(), text); }
+inline void Type(SpinBox* box, const QString& text) { Type(box->lineEdit(), text); }
 
 // The message of a box that cannot be read: the run-time text, then the box.
 inline QString BoxMessage(const QString& text, const QString& field) {

@@ -13,10 +13,10 @@ class QToolButton;
 
 namespace gorva {
 
-class TSpinEdit : public QWidget {
+class SpinBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TSpinEdit(QWidget* parent = nullptr);
+    explicit SpinBox(QWidget* parent = nullptr);
 
     QString text() const;
     // Setting the text it already shows changes nothing and emits nothing.
