@@ -1,7 +1,7 @@
 // Speed of all influence lines of the largest truss: 16 panels, 68 unknowns,
-// the unit load at each of the 17 nodes of a chord (one elimination for the
-// 17 positions, done as GaussSolve does it for each), the areas and the
-// extremes; before them, the Solve of the model's own loads.
+// the unit load at each of the 17 nodes of a chord (one elimination with a
+// right-hand side for each of the 17 positions), the areas and the extremes;
+// before them, the Solve of the model's own loads.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

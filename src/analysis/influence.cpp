@@ -14,72 +14,6 @@ namespace {
 // The right-hand sides, one column per position of the load: [row][j].
 using UnitColumns = CheckedArray<CheckedArray<Real48, 1, kMaxChordNodes>, 1, MaxEq>;
 
-// GaussSolve's elimination of EqMatrix, step for step, for `m` right-hand
-// sides at once: the same pivots, the same exchanges, and for every column
-// the same stores in the same order, so that each column comes out as
-// GaussSolve leaves it. Passed over is only work that provably changes no
-// bit: with x a stored value (never -0), x - m*0 and x + 0*y give x back
-// exactly, so a row whose multiplier is 0 (its entry in the pivot column is
-// 0, or the quotient stores as 0), an entry where the pivot row holds 0 and
-// a right-hand side whose pivot row holds 0 are left alone. False when a
-// pivot fails the test (then the columns are not solved).
-bool EliminateMany(int n, UnitColumns& R, int m) {
-    auto& A = EqMatrix;
-    // upper[i][0 .. count[i]-1]: the columns right of the diagonal where the
-    // pivot row i is not 0. A pivot row never changes after its step, so the
-    // list serves the back substitution too.
-    int upper[MaxEq + 1][MaxEq];
-    int count[MaxEq + 1] = {};
-
-    for (int i = 1; i <= n - 1; ++i) {
-        const int pivot_row = PivotRow(i, n);
-        if (pivot_row != 0) {
-            for (int c = i; c <= n; ++c) std::swap(A[i][c], A[pivot_row][c]);
-            for (int j = 1; j <= m; ++j) std::swap(R[i][j], R[pivot_row][j]);
-        }
-        if (PivotTooSmall(A[i][i], A[1][1])) return false;
-
-        for (int c = i + 1; c <= n; ++c)
-            if (A[i][c].ToDouble() != 0) upper[i][count[i]++] = c;
-        int rhs[kMaxChordNodes];
-        int rhs_count = 0;
-        for (int j = 1; j <= m; ++j)
-            if (R[i][j].ToDouble() != 0) rhs[rhs_count++] = j;
-
-        for (int r = i + 1; r <= n; ++r) {
-            if (A[r][i].ToDouble() == 0) continue;
-            const Real48 mult = Div(A[r][i], A[i][i]);
-            A[r][i] = 0;
-            if (mult.ToDouble() == 0) continue;
-            for (int q = 0; q < count[i]; ++q) {
-                const int c = upper[i][q];
-                A[r][c] = A[r][c] - mult * A[i][c];
-            }
-            for (int q = 0; q < rhs_count; ++q) {
-                const int j = rhs[q];
-                R[r][j] = R[r][j] - mult * R[i][j];
-            }
-        }
-    }
-
-    if (PivotTooSmall(A[n][n], A[1][1])) return false;
-
-    for (int j = 1; j <= m; ++j) R[n][j] = Div(R[n][j], A[n][n]);
-    // Each column's running sum is a chain of dependent roundings; the
-    // columns' chains are independent, so they are carried side by side,
-    // term by term, each in the order GaussSolve adds its terms.
-    for (int i = n - 1; i >= 1; --i) {
-        CheckedArray<Real48, 1, kMaxChordNodes> s;
-        for (int q = 0; q < count[i]; ++q) {
-            const int c = upper[i][q];
-            const long double a = A[i][c];
-            for (int j = 1; j <= m; ++j) s[j] = s[j] + R[c][j] * a;
-        }
-        for (int j = 1; j <= m; ++j) R[i][j] = Div(R[i][j] - s[j], A[i][i]);
-    }
-    return true;
-}
-
 // Below this fraction of a line's largest ordinate (or of the unit load),
 // an ordinate is what rounding left of a zero. With 40-bit reals a zero over
 // a support, or along a bar that no load on the chord reaches, comes out as
@@ -143,7 +77,6 @@ const char* ChordKey(LoadedChord chord) { return chord == LoadedChord::kLower ? 
 void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out) {
     TrussData scratch;
     CopyInput(t, scratch);
-    scratch.EqCount = t.EqCount;
 
     // The model's own loads first: the Solve command's result, and its
     // failures (a singular truss is reported naming its unknown).
@@ -154,10 +87,10 @@ void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out
     out.N = N;
     for (int k = 1; k <= n; ++k) out.Dead[k] = scratch.Solution[k][1];
 
-    const int first_node = chord == LoadedChord::kLower ? 1 : N + 2;
+    const Unknowns u(N);
     out.X[1] = 0;
     for (int j = 1; j <= N + 1; ++j) {
-        out.Node[j] = first_node + j - 1;
+        out.Node[j] = chord == LoadedChord::kLower ? u.LowerNode(j) : u.UpperNode(j);
         if (j <= N) out.X[j + 1] = out.X[j] + scratch.a[j];
     }
 
@@ -173,11 +106,13 @@ void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out
     FormEquations(scratch);
     UnitColumns columns;  // all 0
     for (int j = 1; j <= N + 1; ++j) {
-        columns[2 * out.Node[j] - 1][j] = along_x;
-        columns[2 * out.Node[j]][j] = along_y;
+        columns[Unknowns::RowX(out.Node[j])][j] = along_x;
+        columns[Unknowns::RowY(out.Node[j])][j] = along_y;
     }
-    // The same system was solved just above, so it passes every test again.
-    if (!EliminateMany(n, columns, N + 1)) RaiseInvalidOp();
+    // The same system was solved just above, so it passes every test again;
+    // each column comes out as a solve of its load alone would leave it
+    // (docs/exactness.md §2).
+    if (!GaussSolve(EqMatrix, n, RightHandSides(columns, N + 1)).solved) RaiseInvalidOp();
 
     for (int k = 1; k <= n; ++k) {
         ChordRow& line = out.Eta[k];

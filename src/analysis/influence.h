@@ -5,7 +5,7 @@
 //
 // An ordinate is what SolveTruss gives for that single load at that node and
 // nothing else, bit for bit. The N+1 positions share one elimination of the
-// joint equations, done as GaussSolve does it for each of them. The model is
+// joint equations: one call of GaussSolve with a column for each. The model is
 // only read: the work is done in a scratch model and in tables of its own.
 // Between two nodes of the loaded chord a line is straight (loads reach the
 // truss at its nodes), over the nodes' horizontal positions.
@@ -55,11 +55,10 @@ struct InfluenceLines {
     int Unknowns() const { return 4 * N + 4; }
 };
 
-// Fills `out` for the truss of `t` with the load on `chord`. `t` must be as
-// the Solve command takes it (EqCount = 4(N+1)); it is not changed. Raises
-// what the Solve command raises for that truss and its loads (a singular
-// system names the unknown that cannot be determined); `out` is then not
-// to be used.
+// Fills `out` for the truss of `t` with the load on `chord`. `t` is not
+// changed. Raises what the Solve command raises for that truss and its
+// loads (a singular system names the unknown that cannot be determined);
+// `out` is then not to be used.
 void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out);
 
 // AreaPos, AreaNeg, MaxAt and MinAt of line k from its ordinates and the

@@ -5,23 +5,22 @@
 // numbered as analysis/unknowns.h says; tension is positive.
 #pragma once
 
-#include <string>
-
+#include "analysis/gauss.h"
 #include "analysis/unknowns.h"
 #include "model/truss_data.h"
 
 namespace gorva {
 
-// Builds and solves the system. Raises a RunError, before anything is
-// changed, when a support or load node lies outside 1..2N+2, and after the
-// elimination when the system is singular (naming the unknown that cannot be
-// determined); floating-point faults raise the run time's errors, a bar of
-// zero length "Invalid floating point operation" with the bar named on a
-// line of its own ("стержень нулевой длины: стойка 4").
-// With `skip_zero_rows` false every step is done as written, GaussSolve's
-// plain loop included: the reference that the tests and the benchmark hold
-// the fast way to, bit for bit.
-void SolveTruss(TrussData& t, bool skip_zero_rows = true);
+// Builds and solves the system. Sets EqCount and Span from the truss first
+// (UpdateDerived). Raises "Range check error" for N outside 1..MaxPanels or
+// Np outside 0..MaxLoads, and a RunError, before anything is changed, when
+// a support or load node lies outside 1..2N+2; after the elimination when
+// the system is singular (naming the unknown that cannot be determined);
+// floating-point faults raise the run time's errors, a bar of zero length
+// "Invalid floating point operation" with the bar named on a line of its
+// own ("стержень нулевой длины: стойка 4").
+// `way` is passed on to GaussSolve; both ways give the same bits.
+void SolveTruss(TrussData& t, Elimination way = Elimination::SkipZeros);
 
 // Steps 1 to 4 of SolveTruss alone, for callers that eliminate the same
 // system for loads of their own: EqMatrix holds the joint equations and

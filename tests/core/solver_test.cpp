@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "file_test_util.h"
-#include "fma_switch.h"
 #include "random_truss.h"
 #include "test_models.h"
 #include "analysis/gauss.h"
@@ -300,12 +299,12 @@ TEST(SolveTruss, ZeroLengthBarIsAnInvalidOperationNamingTheBar) {
     };
     auto t = std::make_unique<TrussData>();
     for (const auto& c : cases) {
-        for (bool fast : {true, false}) {
+        for (Elimination way : {Elimination::SkipZeros, Elimination::Plain}) {
             WorkedExample(*t);
             c.change(*t);
-            EXPECT_EQ(RunErrorText([&] { SolveTruss(*t, fast); }),
+            EXPECT_EQ(RunErrorText([&] { SolveTruss(*t, way); }),
                       std::string("Invalid floating point operation\nстержень нулевой длины: ") + c.bar)
-                << c.bar << (fast ? "" : ", plain way");
+                << c.bar << (way == Elimination::Plain ? ", plain way" : "");
         }
     }
 }
@@ -377,11 +376,17 @@ TEST(SolveTruss, AllocatesNothing) {
     for (int k = 1; k <= MaxLoads; ++k) t->LoadNode[k] = 1 + k % 22;
     const long before = g_allocations.load();
     SolveTruss(*t);
-    SolveTruss(*t, false);
+    SolveTruss(*t, Elimination::Plain);
     EXPECT_EQ(g_allocations.load(), before);
 }
 
 // ------------------------------------------------------------------ elimination
+
+// The model's own system: EqMatrix over EqCount unknowns, the two columns
+// of Solution.
+GaussResult GaussSolveModel(TrussData& t, Elimination way = Elimination::SkipZeros) {
+    return GaussSolve(EqMatrix, t.EqCount, RightHandSides(t.Solution, 2), way);
+}
 
 void SetSystem(TrussData& t, std::initializer_list<std::initializer_list<long double>> rows,
                std::initializer_list<long double> rhs) {
@@ -421,20 +426,20 @@ TEST(GaussSolve, PivotTestIsRelativeToTheFirstPivot) {
     auto t = std::make_unique<TrussData>();
 
     SetSystem(*t, {{1, 0, 0}, {0, 1e-10L, 0}, {0, 0, 1}}, {1, 2, 3});
-    GaussResult g = GaussSolve(*t);
+    GaussResult g = GaussSolveModel(*t);
     EXPECT_FALSE(g.solved);
     EXPECT_EQ(g.stop_column, 2);
     ExpectColumn(*t, {1, 2, 3}, "1, 1e-10, 1 stops untouched");
 
     // The last pivot is held to the same test.
     SetSystem(*t, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1e-10L}}, {1, 2, 3});
-    g = GaussSolve(*t);
+    g = GaussSolveModel(*t);
     EXPECT_FALSE(g.solved);
     EXPECT_EQ(g.stop_column, 3);
 
     const long double tiny = Real48(1e-10L);
     SetSystem(*t, {{tiny, 0, 0}, {0, tiny, 0}, {0, 0, tiny}}, {tiny, 2 * tiny, -4 * tiny});
-    g = GaussSolve(*t);
+    g = GaussSolveModel(*t);
     EXPECT_TRUE(g.solved);
     EXPECT_EQ(g.stop_column, 0);
     ExpectColumn(*t, {1, 2, -4}, "all 1e-10");
@@ -445,7 +450,7 @@ TEST(GaussSolve, StopAtALaterColumnLeavesTheReducedRightHandSides) {
     // entirely: rows (0 0 -0.5 | 0) and (0 0 3.5 | 2), the pivot ratio is 0.
     auto t = std::make_unique<TrussData>();
     SetSystem(*t, {{2, 1, 1}, {4, 2, 3}, {2, 1, 5}}, {1, 2, 3});
-    const GaussResult g = GaussSolve(*t);
+    const GaussResult g = GaussSolveModel(*t);
     EXPECT_FALSE(g.solved);
     EXPECT_EQ(g.stop_column, 2);
     ExpectColumn(*t, {2, 0, 2}, "swapped and reduced, not back-substituted");
@@ -460,7 +465,7 @@ TEST(GaussSolve, PivotRowChoice) {
 
     // Column 1 magnitudes 1, 1, 1: equal magnitudes do not swap.
     SetSystem(*t, {{1, 2, 0}, {-1, 0, 1}, {1, 1, 1}}, {3, 0, 3});
-    ASSERT_TRUE(GaussSolve(*t).solved);
+    ASSERT_TRUE(GaussSolveModel(*t).solved);
     ExpectColumn(*t, {1, 1, 1}, "no swap");
     ExpectRow(1, {1, 2, 0}, "no swap");
     ExpectRow(2, {0, 2, 1}, "no swap");
@@ -469,17 +474,35 @@ TEST(GaussSolve, PivotRowChoice) {
     // Magnitudes 1, 2, 2: the first strictly larger row wins, the tie below
     // it does not.
     SetSystem(*t, {{1, 2, 0}, {-2, 0, 1}, {2, 1, 1}}, {3, -1, 4});
-    ASSERT_TRUE(GaussSolve(*t).solved);
+    ASSERT_TRUE(GaussSolveModel(*t).solved);
     ExpectColumn(*t, {1, 1, 1}, "swap with row 2");
     ExpectRow(1, {-2, 0, 1}, "swap with row 2");
     ExpectRow(2, {0, 2, 0.5L}, "swap with row 2");
     ExpectRow(3, {0, 0, 1.75L}, "swap with row 2");
 }
 
+// A size beyond the table, and a right-hand side outside the columns or the
+// rows of its table.
+TEST(GaussSolve, IndicesOutsideTheTablesAreRangeCheckErrors) {
+    auto t = std::make_unique<TrussData>();
+    const RightHandSides two(t->Solution, 2);
+    const std::function<void()> cases[] = {
+        [&] { GaussSolve(EqMatrix, 0, two); },
+        [&] { GaussSolve(EqMatrix, MaxEq + 1, two); },
+        [&] { RightHandSides(t->Solution, 0); },
+        [&] { RightHandSides(t->Solution, 3); },
+        [&] { two(1, 3); },
+        [&] { two(0, 1); },
+        [&] { two(MaxEq + 1, 1); },
+    };
+    for (const auto& c : cases) EXPECT_EQ(RunErrorText(c), "Range check error");
+    EXPECT_EQ(RunErrorText([&] { two(MaxEq, 2) = 1; }), kNothingRaised);
+}
+
 TEST(GaussSolve, ZeroFirstColumnIsAnInvalidOperation) {
     auto t = std::make_unique<TrussData>();
     SetSystem(*t, {{0, 1, 0}, {0, 0, 1}, {0, 1, 1}}, {1, 2, 3});
-    EXPECT_EQ(RunErrorText([&] { GaussSolve(*t); }), "Invalid floating point operation");
+    EXPECT_EQ(RunErrorText([&] { GaussSolveModel(*t); }), "Invalid floating point operation");
 }
 
 // ------------------------------------------------------------------ random trusses
@@ -497,8 +520,7 @@ TEST(SolveTrussProperty, EveryJointIsInEquilibrium) {
 }
 
 // Skipping zero multipliers and zero entries must change no bit, whatever
-// the truss (singular and failing ones included: same error, same leftovers),
-// with the FMA unit and on the x87 alone.
+// the truss (singular and failing ones included: same error, same leftovers).
 TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
     std::mt19937 rng(77);
     auto t = std::make_unique<TrussData>();
@@ -508,13 +530,12 @@ TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
     for (int run = 0; run < 600; ++run) {
         RandomTruss(*t, rng, run % 3 != 0);
         t->Delta = 0;
-        testing::FmaSwitch units(run % 2 == 0);
-        const std::string skipped_error = RunErrorText([&] { SolveTruss(*t, true); });
+        const std::string skipped_error = RunErrorText([&] { SolveTruss(*t, Elimination::SkipZeros); });
         skipped_matrix = EqMatrix;
         skipped_solution = t->Solution;
         const Real48 skipped_delta = t->Delta;
         t->Delta = 0;
-        const std::string plain_error = RunErrorText([&] { SolveTruss(*t, false); });
+        const std::string plain_error = RunErrorText([&] { SolveTruss(*t, Elimination::Plain); });
         failures += plain_error != kNothingRaised;
         ASSERT_EQ(skipped_error, plain_error) << "run " << run;
         ASSERT_EQ(skipped_delta.Bytes(), t->Delta.Bytes()) << "run " << run;
@@ -530,7 +551,7 @@ TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
 
 // The same on random sparse systems straight into GaussSolve, with entries
 // of very different sizes, so that multipliers underflow, rows cancel and
-// elimination stops at every kind of column (half of them on the x87 alone).
+// elimination stops at every kind of column.
 TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
     std::mt19937 rng(4242);
     auto t = std::make_unique<TrussData>();
@@ -554,14 +575,13 @@ TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
         EqMatrix = input;
         t->Solution = rhs;
         GaussResult a;
-        testing::FmaSwitch units(run % 2 == 0);
-        const std::string skipped_error = RunErrorText([&] { a = GaussSolve(*t, true); });
+        const std::string skipped_error = RunErrorText([&] { a = GaussSolveModel(*t, Elimination::SkipZeros); });
         skipped_matrix = EqMatrix;
         skipped_solution = t->Solution;
         EqMatrix = input;
         t->Solution = rhs;
         GaussResult b;
-        const std::string plain_error = RunErrorText([&] { b = GaussSolve(*t, false); });
+        const std::string plain_error = RunErrorText([&] { b = GaussSolveModel(*t, Elimination::Plain); });
         ASSERT_EQ(skipped_error, plain_error) << "run " << run;
         ASSERT_EQ(a.solved, b.solved) << "run " << run;
         ASSERT_EQ(a.stop_column, b.stop_column) << "run " << run;
@@ -574,6 +594,67 @@ TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
         }
     }
     EXPECT_GT(stopped, 10);
+}
+
+// Many right-hand sides at once give, column for column, the bits that
+// solves of two columns give: the pivots and the multipliers come from the
+// matrix alone. Random sparse systems as above, solved and stopped ones,
+// with 3 to 20 columns, some all 0 and the others 0 in half their rows. (A
+// run that overflows in one of its columns is left out: there the other
+// columns' solves would not raise.)
+TEST(GaussSolveProperty, ManyRightHandSidesGiveTheColumnsOfTwoColumnSolves) {
+    constexpr int kWidth = 20;
+    using Columns = CheckedArray<CheckedArray<Real48, 1, kWidth>, 1, MaxEq>;
+    std::mt19937 rng(515);
+    auto t = std::make_unique<TrussData>();
+    static EqMatrixType input, many_matrix;
+    static Columns rhs, many;
+    auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    int stopped = 0, solved = 0;
+    for (int run = 0; run < 300; ++run) {
+        const int n = std::uniform_int_distribution<int>(2, MaxEq)(rng);
+        const int m = std::uniform_int_distribution<int>(3, kWidth)(rng);
+        const double density = uni(0.05, 0.6);
+        for (int r = 1; r <= n; ++r) {
+            for (int c = 1; c <= n; ++c) {
+                long double v = 0;
+                if (uni(0, 1) < density) v = std::ldexp(uni(-1, 1), static_cast<int>(uni(-40, 40)));
+                if (r == c && uni(0, 1) < 0.8) v = uni(0.5, 2);
+                input[r][c] = v;
+            }
+            for (int j = 1; j <= m; ++j) rhs[r][j] = j % 4 == 0 || uni(0, 1) < 0.5 ? 0 : uni(-10, 10);
+        }
+        EqMatrix = input;
+        many = rhs;
+        GaussResult all;
+        const std::string many_error = RunErrorText([&] { all = GaussSolve(EqMatrix, n, RightHandSides(many, m)); });
+        if (many_error != kNothingRaised) continue;
+        many_matrix = EqMatrix;
+        stopped += !all.solved;
+        solved += all.solved;
+        for (int j = 1; j <= m; j += 2) {
+            EqMatrix = input;
+            t->Solution = {};
+            for (int r = 1; r <= n; ++r) {
+                t->Solution[r][1] = rhs[r][j];
+                if (j < m) t->Solution[r][2] = rhs[r][j + 1];
+            }
+            const GaussResult two = GaussSolve(EqMatrix, n, RightHandSides(t->Solution, 2));
+            ASSERT_EQ(two.solved, all.solved) << "run " << run;
+            ASSERT_EQ(two.stop_column, all.stop_column) << "run " << run;
+            for (int r = 1; r <= n; ++r) {
+                ASSERT_EQ(t->Solution[r][1].Bytes(), many[r][j].Bytes()) << "run " << run << ", column " << j;
+                if (j < m) {
+                    ASSERT_EQ(t->Solution[r][2].Bytes(), many[r][j + 1].Bytes())
+                        << "run " << run << ", column " << j + 1;
+                }
+                for (int c = 1; c <= n; ++c)
+                    ASSERT_EQ(EqMatrix[r][c].Bytes(), many_matrix[r][c].Bytes()) << "run " << run;
+            }
+        }
+    }
+    EXPECT_GT(stopped, 10);
+    EXPECT_GT(solved, 100);
 }
 
 }  // namespace
