@@ -1,22 +1,6 @@
 // gorva-batch: the Solve command without the windows, for many trusses at a
-// time and for scripted parameter studies.
-//
-//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] [--svg] [--pdf] [--worksheet] FILE...
-//   gorva-batch --default [--out DIR] [--json] [--save FILE] [--picture] [--svg] [--pdf] [--worksheet]
-//   ... [--influence lower|upper [--live Q] [--force P]]
-//
-// Each FILE is read as Open reads it, put into the state the next drawing of
-// the main window would give it, solved, and reported to "Gorva.tex" and
-// "Gorva.txt" (in DIR, or with several files in DIR/<file name without
-// extension>/); --picture, --svg and --pdf add the picture "Truss.jpg", the
-// vector picture "Truss.svg" and the PDF report "Gorva.pdf" (these three
-// through the module of the outputs that need Qt, loaded only for them),
-// --worksheet the unit-load worksheet "Worksheet.csv"
-// beside them, --influence the influence lines as "Influence.csv" and, with
-// --json, as an object of the file's line. Each report is written beside its
-// old one and then takes its name, so that runs writing into one folder at
-// once leave every report whole. Exit status: 0 when every file succeeded, 1
-// when any failed, 2 on wrong usage.
+// time and for scripted parameter studies. What it takes and writes is told
+// by `gorva-batch --help` (main() below).
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -31,11 +15,14 @@
 #include <vector>
 
 #include "batch/influence_output.h"
+#include "analysis/unknowns.h"
 #include "batch/qt_outputs.h"
 #include "files/data_file.h"
 #include "files/solve_pipeline.h"
 #include "files/worksheet_csv.h"
+#include "model/shapes.h"
 #include "model/truss_data.h"
+#include "rtl/numtext.h"
 #include "rtl/errors.h"
 
 namespace {
@@ -46,6 +33,12 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kProgram = "gorva-batch";
 
 enum ExitStatus { kAllSolved = 0, kSomeFailed = 1, kWrongUsage = 2 };
+
+// A command of the menus Symmetric and Shape, as --symmetric and --shape give it.
+struct ShapeCommand {
+    enum Kind { kSymmetric, kLinear, kParabola, kCircle, kMizes } kind;
+    long double rise = 1;  // Parabola and Mizes
+};
 
 struct Input {
     std::optional<std::string> file;  // none: the start-up truss
@@ -62,6 +55,7 @@ struct Options {
     bool worksheet = false;
     bool use_default = false;
     std::vector<std::string> files;
+    std::vector<ShapeCommand> shapes;  // in the order of the command line
     std::string influence;  // "lower" or "upper"; empty: no influence lines
     double live = 1;        // q, the moving distributed load
     double force = 1;       // P, the moving force
@@ -113,20 +107,21 @@ std::vector<Input> PlanInputs(const Options& o) {
     return inputs;
 }
 
-Json Column(const TrussData& t, int first, int count, int c) {
-    Json a = Json::array();
-    for (int k = first; k < first + count; ++k) a.push_back(t.Solution[k][c].ToDouble());
-    return a;
-}
-
-// Forces of one load case by bar group, in the solver's numbering.
+// Forces of one load case by bar group, each group in the order of its
+// panels (posts: of their nodes).
 Json Forces(const TrussData& t, int c) {
     const int n = t.N;
+    const gorva::Unknowns u(n);
+    auto group = [&](int (gorva::Unknowns::*unknown)(int) const, int count) {
+        Json a = Json::array();
+        for (int i = 1; i <= count; ++i) a.push_back(t.Solution[(u.*unknown)(i)][c].ToDouble());
+        return a;
+    };
     Json f = Json::object();
-    f["lower"] = Column(t, 1, n, c);
-    f["posts"] = Column(t, n + 1, n + 1, c);
-    f["upper"] = Column(t, 2 * n + 2, n, c);
-    f["diagonals"] = Column(t, 3 * n + 2, n, c);
+    f["lower"] = group(&gorva::Unknowns::LowerChord, n);
+    f["posts"] = group(&gorva::Unknowns::Post, n + 1);
+    f["upper"] = group(&gorva::Unknowns::UpperChord, n);
+    f["diagonals"] = group(&gorva::Unknowns::Diagonal, n);
     return f;
 }
 
@@ -140,9 +135,10 @@ Json ResultJson(const Json& file, const TrussData& t) {
     j["DeflNode"] = t.DeflNode;
     j["forces"] = Forces(t, 1);
     Json r = Json::object();
-    r["Xa"] = t.Solution[t.EqCount - 2][1].ToDouble();
-    r["Ya"] = t.Solution[t.EqCount - 1][1].ToDouble();
-    r["Yb"] = t.Solution[t.EqCount][1].ToDouble();
+    const gorva::Unknowns u(t.N);
+    r["Xa"] = t.Solution[u.Xa()][1].ToDouble();
+    r["Ya"] = t.Solution[u.Ya()][1].ToDouble();
+    r["Yb"] = t.Solution[u.Yb()][1].ToDouble();
     j["reactions"] = r;
     j["unit_forces"] = Forces(t, 2);
     j["Delta"] = t.Delta.ToDouble();
@@ -192,6 +188,18 @@ void Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
     t.DataFileName = gorva::kDefaultDataFileName;
     if (in.file) gorva::OpenTrussFile(t, *in.file);
     gorva::NormalizeLikeDrawing(t);
+    // Each command as the window's: on the drawn model, then shown in the
+    // boxes and drawn again, which reads the boxes back.
+    for (const ShapeCommand& s : o.shapes) {
+        switch (s.kind) {
+            case ShapeCommand::kSymmetric: gorva::Symmetric(t); break;
+            case ShapeCommand::kLinear: gorva::ShapeLinear(t); break;
+            case ShapeCommand::kParabola: gorva::ShapeParabola(t, s.rise); break;
+            case ShapeCommand::kCircle: gorva::ShapeCircle(t); break;
+            case ShapeCommand::kMizes: gorva::ShapeMizes(t, s.rise); break;
+        }
+        gorva::NormalizeLikeDrawing(t);
+    }
     if (!o.save.empty()) {
         t.DataFileName = o.save;
         gorva::SaveTrussFile(t);
@@ -273,15 +281,67 @@ int Run(const Options& o) {
     return any_failed ? kSomeFailed : kAllSolved;
 }
 
+// --shape KIND[:F]. The rise F is read as the window reads the text of its
+// prompt, and without one it is the prompt's own "1"; the shapes without a
+// prompt take none.
+ShapeCommand ParseShape(const std::string& arg) {
+    const std::size_t colon = arg.find(':');
+    const std::string kind = arg.substr(0, colon);
+    const struct {
+        const char* name;
+        ShapeCommand::Kind kind;
+        bool rise;
+    } kinds[] = {{"linear", ShapeCommand::kLinear, false},
+                 {"parabola", ShapeCommand::kParabola, true},
+                 {"circle", ShapeCommand::kCircle, false},
+                 {"mizes", ShapeCommand::kMizes, true}};
+    for (const auto& k : kinds) {
+        if (kind != k.name) continue;
+        ShapeCommand s{k.kind};
+        if (colon == std::string::npos) return s;
+        if (!k.rise) throw CLI::ValidationError("--shape", arg + ": у формы " + kind + " нет подъёма");
+        const std::string text = arg.substr(colon + 1);
+        const std::optional<long double> rise = gorva::ParseFloat(text, gorva::RegionalDecimalSeparator());
+        if (!rise) throw CLI::ValidationError("--shape", arg + ": " + gorva::NotValidFloatText(text));
+        s.rise = *rise;
+        return s;
+    }
+    throw CLI::ValidationError("--shape", arg + ": нет такой формы (linear, parabola, circle, mizes)");
+}
+
+// The shape commands in the order they stand on the command line.
+std::vector<ShapeCommand> ShapeCommands(const CLI::App& app, const CLI::Option* shape,
+                                        const std::vector<std::string>& shape_args, const CLI::Option* symmetric) {
+    std::vector<ShapeCommand> commands;
+    std::size_t next_shape = 0;
+    for (const CLI::Option* opt : app.parse_order()) {
+        if (opt == symmetric) commands.push_back({ShapeCommand::kSymmetric});
+        if (opt == shape) commands.push_back(ParseShape(shape_args.at(next_shape++)));
+    }
+    return commands;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    CLI::App app{"Расчёт плоских ферм без окон: читает файлы фермы, решает и пишет отчёты "
-                 "Gorva.tex и Gorva.txt.",
+    CLI::App app{"Расчёт плоских ферм без окон, как команда Solve: каждый FILE читается, как его "
+                 "открывает Open, получает вид, который ему дала бы перерисовка окна, решается, и "
+                 "отчёты Gorva.tex и Gorva.txt пишутся в DIR (без --out - в текущую папку).",
                  kProgram};
     app.add_option("--out", o.out_dir, "папка для отчётов (при нескольких файлах - DIR/<имя файла>/)")
         ->option_text("DIR");
+    int symmetric_count = 0;  // the commands themselves are taken in order from parse_order()
+    CLI::Option* symmetric = app.add_flag("--symmetric", symmetric_count,
+                                          "отразить левую половину фермы на правую, как команда Symmetric");
+    std::vector<std::string> shape_args;
+    CLI::Option* shape =
+        app.add_option("--shape", shape_args, "форма нижнего пояса, как в меню Shape: linear, parabola, circle, mizes; F - "
+                                  "подъём параболы или треугольника (mizes), число в записи окна, по умолчанию 1. "
+                                  "--shape и --symmetric повторяются и применяются к прочитанной ферме "
+                                  "по порядку командной строки, до расчёта")
+            ->option_text("KIND[:F]")
+            ->allow_extra_args(false);
     app.add_flag("--json", o.json, "по строке JSON на каждый файл в стандартный вывод");
     app.add_option("--save", o.save, "записать модель в файл фермы (только для одного файла)")
         ->option_text("FILE");
@@ -304,7 +364,12 @@ int main(int argc, char** argv) {
     CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
     CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
     def->excludes(files);
-    app.footer("Код выхода: 0 - все файлы рассчитаны, 1 - есть ошибки, 2 - неверный вызов.");
+    app.footer("--picture, --svg и --pdf рисуют через Qt, модулем gorva_qt_outputs.so рядом с программой "
+               "(установленной - в lib/gorva); сборка без окон их не умеет (код 2).\n"
+               "Каждый файл отчёта пишется рядом со старым и лишь затем получает его имя: запуски, "
+               "пишущие в одну папку одновременно, оставляют каждый файл целым.\n"
+               "С --json файл, который не удалось рассчитать, даёт строку {\"file\": ..., \"error\": ...}.\n"
+               "Код выхода: 0 - все файлы рассчитаны, 1 - есть ошибки, 2 - неверный вызов.");
 
     try {
         app.parse(argc, argv);
@@ -312,6 +377,7 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("нужен хотя бы один FILE или --default");
         if (!o.save.empty() && o.files.size() > 1)
             throw CLI::ValidationError("--save: только при одном файле");
+        o.shapes = ShapeCommands(app, shape, shape_args, symmetric);
     } catch (const CLI::Success& e) {
         return FinishOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {

@@ -30,6 +30,7 @@
 #include "files/data_file.h"
 #include "files/influence_table.h"
 #include "files/text_report.h"
+#include "model/shapes.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "tex/tex_report.h"
@@ -496,6 +497,102 @@ TEST(BatchCommand, InfluenceOptionsAreCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "--default: Gorva.tex, Gorva.txt, Influence.csv -> .\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Gorva.tex", "Gorva.txt", "Influence.csv"}));
+}
+
+// --shape and --symmetric: the window's commands on the truss read, in the
+// order of the command line, before the solve. Each run must give the data
+// file and the reports of the same core commands applied in the same order.
+TEST(BatchCommand, ShapesAndSymmetricAreTheWindowCommandsInCommandLineOrder) {
+    // An asymmetric truss: every panel, post and height differs, so that
+    // mirroring before or after a shape moves different values.
+    auto truss = StartUpModel();
+    for (int i = 1; i <= 10; ++i) truss->a[i] = 1 + 0.5L * i;
+    for (int i = 1; i <= 11; ++i) { truss->h[i] = 2 + 0.25L * i; truss->y[i] = 0.1L * i; }
+    truss->Diag[2] = kBackslash;
+    const std::string file = TrussFileText(*truss);
+
+    using Command = std::function<void(TrussData&)>;
+    const Command symmetric = [](TrussData& t) { Symmetric(t); };
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<Command> commands;
+    };
+    const std::vector<Case> cases = {
+        {{"--shape", "linear"}, {[](TrussData& t) { ShapeLinear(t); }}},
+        {{"--shape", "parabola"}, {[](TrussData& t) { ShapeParabola(t, 1); }}},  // the prompt's "1"
+        {{"--shape", "circle"}, {[](TrussData& t) { ShapeCircle(t); }}},
+        {{"--shape=mizes: 0.5e1 "}, {[](TrussData& t) { ShapeMizes(t, 5); }}},
+        {{"--symmetric"}, {symmetric}},
+        {{"--symmetric", "--shape", "parabola:2"}, {symmetric, [](TrussData& t) { ShapeParabola(t, 2); }}},
+        {{"--shape", "parabola:2", "--symmetric"}, {[](TrussData& t) { ShapeParabola(t, 2); }, symmetric}},
+        {{"--shape", "mizes:-1.5", "--json", "--shape", "circle", "--symmetric"},
+         {[](TrussData& t) { ShapeMizes(t, -1.5L); }, [](TrussData& t) { ShapeCircle(t); }, symmetric}},
+    };
+    std::vector<std::string> saved_files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ScratchDir dir;
+        WriteAll(dir / "in.txt", file);
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--save", "saved.txt", "--out", "r", "in.txt"}) args.push_back(a);
+        // The window reads the rise with the user's decimal separator: a full stop here.
+        const BatchRun r = RunBatch(dir, args, WithEnvironment("LC_ALL=C"));
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        auto t = std::make_unique<TrussData>();
+        SetDefaultModel(*t);
+        ReadTrussText(*t, file, "in.txt");
+        NormalizeLikeDrawing(*t);
+        for (const Command& command : c.commands) {
+            command(*t);
+            NormalizeLikeDrawing(*t);  // the boxes are shown and read back
+        }
+        t->DataFileName = dir / "expected.txt";
+        SaveTrussFile(*t);
+        EXPECT_EQ(ReadAll(dir / "saved.txt"), ReadAll(dir / "expected.txt"));
+        saved_files.push_back(ReadAll(dir / "saved.txt"));
+        SolveTruss(*t);
+        WriteTextReport(*t, dir / "expected-report.txt");
+        WriteTexReport(*t, dir / "expected-report.tex");
+        EXPECT_EQ(ReadAll(dir / "r/Gorva.txt"), ReadAll(dir / "expected-report.txt"));
+        EXPECT_EQ(ReadAll(dir / "r/Gorva.tex"), ReadAll(dir / "expected-report.tex"));
+    }
+    // The order counts: mirroring first makes the panels the parabola spans.
+    EXPECT_NE(saved_files[5], saved_files[6]);
+    EXPECT_NE(saved_files[4], file) << "--symmetric changed the truss";
+}
+
+TEST(BatchCommand, BadShapeOrRiseIsWrongUsageAndWritesNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--shape", "oval"}, "oval: нет такой формы"},
+        {{"--shape", "Parabola"}, "Parabola: нет такой формы"},
+        {{"--shape", "parabola:"}, "'' is not a valid floating point value"},
+        {{"--shape", "mizes:abc"}, "'abc' is not a valid floating point value"},
+        {{"--shape", "parabola:0x10"}, "'0x10' is not a valid floating point value"},
+        {{"--shape", "parabola:inf"}, "'inf' is not a valid floating point value"},
+        {{"--shape", "parabola:1e5000"}, "'1e5000' is not a valid floating point value"},
+        {{"--shape", "parabola:1,5"}, "'1,5' is not a valid floating point value"},  // a full stop in C
+        {{"--shape", "circle:2"}, "circle:2: у формы circle нет подъёма"},
+        {{"--shape", "linear:1"}, "у формы linear нет подъёма"},
+        {{"--symmetric", "--shape", "linear", "--shape", "mizes:x"}, "'x' is not a valid floating point value"},
+        {{"--shape"}, "--shape"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ScratchDir dir;
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--save", "saved.txt", "--default"}) args.push_back(a);
+        const BatchRun r = RunBatch(dir, args, WithEnvironment("LC_ALL=C"));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--shape"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << "nothing was written";
+    }
 }
 
 // Runs that write into one folder at once must leave each report whole: the
