@@ -72,10 +72,10 @@ Json InfluenceJson(const InfluenceLines& lines, double q, double P) {
     return j;
 }
 
-Json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P, const std::string& dir) {
+Json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P, const std::string& path) {
     auto lines = std::make_unique<InfluenceLines>();
     ComputeInfluence(t, chord, *lines);
-    WriteInfluenceCsv((std::filesystem::path(dir) / kInfluenceCsvName).string(), *lines, q, P);
+    WriteInfluenceCsv(path, *lines, q, P);
     return InfluenceJson(*lines, q, P);
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,15 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "analysis/moving_load.h"
+#include "analysis/solve.h"
 #include "batch/influence_output.h"
 #include "analysis/unknowns.h"
 #include "batch/qt_outputs.h"
+#include "batch/staged_files.h"
 #include "files/data_file.h"
-#include "files/solve_pipeline.h"
+#include "files/influence_table.h"
+#include "files/text_report.h"
 #include "files/worksheet_csv.h"
 #include "model/shapes.h"
 #include "model/truss_data.h"
 #include "rtl/numtext.h"
+#include "rtl/textfile.h"
+#include "tex/tex_report.h"
 #include "rtl/errors.h"
 
 namespace {
@@ -57,8 +64,10 @@ struct Options {
     std::vector<std::string> files;
     std::vector<ShapeCommand> shapes;  // in the order of the command line
     std::string influence;  // "lower" or "upper"; empty: no influence lines
-    double live = 1;        // q, the moving distributed load
-    double force = 1;       // P, the moving force
+    std::string live_text = "1";   // q, the moving distributed load, as given
+    std::string force_text = "1";  // P, the moving force
+    double live = 1;
+    double force = 1;
 };
 
 // An output that needs Qt: its option, its kind in the module, its file.
@@ -181,9 +190,48 @@ std::string Dump(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Runs one input through Open, the drawing's normalisation, Save and Solve.
-// `qt` is the loaded module of the outputs that need Qt, when one is asked for.
-void Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, TrussData& t) {
+// The folders made for the outputs of one input, deepest first; those still
+// empty are removed again unless the input succeeds.
+class OutputFolder {
+public:
+    explicit OutputFolder(const std::string& dir) {
+        if (dir.empty()) return;
+        std::error_code ec;
+        for (std::filesystem::path p = dir; !p.empty() && !std::filesystem::exists(p, ec);
+             p = p.parent_path())
+            made_.push_back(p);
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            Remove();
+            throw gorva::RunError("Папка " + dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
+        }
+    }
+    ~OutputFolder() { Remove(); }
+    void Keep() { made_.clear(); }
+
+private:
+    void Remove() {
+        std::error_code ec;
+        for (const std::filesystem::path& p : made_) std::filesystem::remove(p, ec);  // only when empty
+        made_.clear();
+    }
+    std::vector<std::filesystem::path> made_;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Runs one input through Open, the drawing's normalisation, the shape
+// commands, Solve and every output asked for; returns the JSON object of the
+// influence lines (null without --influence). `qt` is the loaded module of
+// the outputs that need Qt, when one is asked for. Every output is made in
+// full under a hidden name first, and only when all are made do they take
+// their names (and --save writes the data file): an input that fails leaves
+// the files of an earlier run as they were.
+Json Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, TrussData& t) {
     gorva::SetDefaultModel(t);
     t.DataFileName = gorva::kDefaultDataFileName;
     if (in.file) gorva::OpenTrussFile(t, *in.file);
@@ -200,31 +248,47 @@ void Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
         }
         gorva::NormalizeLikeDrawing(t);
     }
-    if (!o.save.empty()) {
-        t.DataFileName = o.save;
-        gorva::SaveTrussFile(t);
-    }
-    if (!in.dir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(in.dir, ec);
-        if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
-    }
-    const auto in_dir = [&](const char* name) { return (std::filesystem::path(in.dir) / name).string(); };
-    // The pictures are the drawing's, made before the solve as in the window.
-    if (o.picture) qt->Write(gorva::kJpegOutput, t, in_dir("Truss.jpg"));
-    if (o.svg) qt->Write(gorva::kSvgOutput, t, in_dir("Truss.svg"));
-    gorva::RunSolveCommand(t, in.dir, gorva::RewriteMode::kWholeOrNone);
-    // The PDF report prints the results of that solve.
-    if (o.pdf) qt->Write(gorva::kPdfOutput, t, in_dir("Gorva.pdf"));
-    if (o.worksheet) gorva::WriteWorksheetCsv(t, in_dir(gorva::kWorksheetFileName));
-}
+    // The reports name the data file as it will be saved.
+    if (!o.save.empty()) t.DataFileName = o.save;
 
-// With --influence, the influence lines of the truss just solved go beside
-// its reports; their JSON object is returned (null without --influence).
-Json Influence(const Input& in, const Options& o, const TrussData& t) {
-    if (o.influence.empty()) return nullptr;
-    const auto chord = o.influence == "upper" ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
-    return gorva::WriteInfluence(t, chord, o.live, o.force, in.dir);
+    OutputFolder folder(in.dir);
+    gorva::StagedFiles staged;
+    // Writes output `name` under its hidden name; an error names the output.
+    const auto stage = [&](const char* name, const std::function<void(const std::string&)>& write) {
+        const std::string target = (std::filesystem::path(in.dir) / name).string();
+        const std::string temp = staged.Add(target);
+        try {
+            gorva::NamingFileOnIoError(target, [&] { write(temp); });
+        } catch (const gorva::IoError&) {
+            throw;
+        } catch (const gorva::RunError& e) {  // the module's text names the file it was given
+            throw gorva::RunError(Replaced(e.what(), temp, target));
+        }
+    };
+    const auto qt_output = [&](const char* kind) {
+        return [&t, qt, kind](const std::string& path) { qt->Write(kind, t, path); };
+    };
+    // The pictures are the drawing's, made before the solve as in the window.
+    if (o.picture) stage("Truss.jpg", qt_output(gorva::kJpegOutput));
+    if (o.svg) stage("Truss.svg", qt_output(gorva::kSvgOutput));
+    gorva::SolveTruss(t);
+    stage(gorva::kTexReportName, [&](const std::string& path) { gorva::WriteTexReport(t, path); });
+    stage(gorva::kTextReportName, [&](const std::string& path) { gorva::WriteTextReport(t, path); });
+    // The PDF report prints the results of that solve.
+    if (o.pdf) stage("Gorva.pdf", qt_output(gorva::kPdfOutput));
+    if (o.worksheet)
+        stage(gorva::kWorksheetFileName, [&](const std::string& path) { gorva::WriteWorksheetCsv(t, path); });
+    Json influence = nullptr;
+    if (!o.influence.empty()) {
+        const auto chord = o.influence == "upper" ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
+        stage(gorva::kInfluenceCsvName, [&](const std::string& path) {
+            influence = gorva::WriteInfluence(t, chord, o.live, o.force, path);
+        });
+    }
+    if (!o.save.empty()) gorva::SaveTrussFile(t);
+    staged.PutInPlace();
+    folder.Keep();
+    return influence;
 }
 
 int Run(const Options& o) {
@@ -252,8 +316,7 @@ int Run(const Options& o) {
         const Json file = in.file ? Json(*in.file) : Json(nullptr);
         const std::string label = in.file ? *in.file : "--default";
         try {
-            Process(in, o, qt ? &*qt : nullptr, *t);
-            const Json influence = Influence(in, o, *t);
+            const Json influence = Process(in, o, qt ? &*qt : nullptr, *t);
             if (o.json) {
                 Json line = ResultJson(file, *t);
                 if (!o.influence.empty()) line["influence"] = influence;
@@ -279,6 +342,14 @@ int Run(const Options& o) {
         FlushStdout();
     }
     return any_failed ? kSomeFailed : kAllSolved;
+}
+
+// --live and --force: q and P as the influence window reads its boxes.
+double MovingLoad(const char* option, const std::string& text) {
+    long double value = 0;
+    const std::string problem = gorva::ReadMovingLoad(text, gorva::RegionalDecimalSeparator(), value);
+    if (!problem.empty()) throw CLI::ValidationError(option, problem);
+    return static_cast<double>(value);
 }
 
 // --shape KIND[:F]. The rise F is read as the window reads the text of its
@@ -354,10 +425,12 @@ int main(int argc, char** argv) {
                        "отчётами, с --json ещё и в строке JSON")
             ->check(CLI::IsMember({"lower", "upper"}))
             ->option_text("lower|upper");
-    app.add_option("--live", o.live, "равномерно распределённая подвижная нагрузка q (по умолчанию 1)")
+    app.add_option("--live", o.live_text,
+                   "равномерно распределённая подвижная нагрузка q: конечное число не меньше 0 в записи окна "
+                   "(по умолчанию 1)")
         ->option_text("Q")
         ->needs(influence);
-    app.add_option("--force", o.force, "подвижная сосредоточенная сила P (по умолчанию 1)")
+    app.add_option("--force", o.force_text, "подвижная сосредоточенная сила P, как q (по умолчанию 1)")
         ->option_text("P")
         ->needs(influence);
     app.add_flag("--worksheet", o.worksheet, "записать и проверку прогиба Worksheet.csv (UTF-8)");
@@ -366,8 +439,10 @@ int main(int argc, char** argv) {
     def->excludes(files);
     app.footer("--picture, --svg и --pdf рисуют через Qt, модулем gorva_qt_outputs.so рядом с программой "
                "(установленной - в lib/gorva); сборка без окон их не умеет (код 2).\n"
-               "Каждый файл отчёта пишется рядом со старым и лишь затем получает его имя: запуски, "
-               "пишущие в одну папку одновременно, оставляют каждый файл целым.\n"
+               "Все файлы одного FILE (и --save) сначала пишутся целиком рядом со старыми и лишь затем "
+               "получают их имена: файл, который не удалось рассчитать или записать (полный диск), "
+               "не меняет ни одного из них, а запуски, пишущие в одну папку одновременно, оставляют "
+               "каждый файл целым.\n"
                "С --json файл, который не удалось рассчитать, даёт строку {\"file\": ..., \"error\": ...}.\n"
                "Код выхода: 0 - все файлы рассчитаны, 1 - есть ошибки, 2 - неверный вызов.");
 
@@ -378,6 +453,8 @@ int main(int argc, char** argv) {
         if (!o.save.empty() && o.files.size() > 1)
             throw CLI::ValidationError("--save: только при одном файле");
         o.shapes = ShapeCommands(app, shape, shape_args, symmetric);
+        o.live = MovingLoad("--live", o.live_text);
+        o.force = MovingLoad("--force", o.force_text);
     } catch (const CLI::Success& e) {
         return FinishOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {
