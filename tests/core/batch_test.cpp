@@ -631,10 +631,15 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
     return bytes;
 }
 
-std::vector<std::string> AllOutputs(const std::string& out) {
+// Every output into `out`; the PDF report only when asked, as it carries the
+// time it was made and so differs from run to run.
+std::vector<std::string> AllOutputs(const std::string& out, bool pdf = true) {
     std::vector<std::string> args = {"--out", out, "--save", out + "/saved.txt", "--worksheet", "--influence", "lower"};
 #ifdef GORVA_BATCH_HAS_PICTURE
-    for (const char* a : {"--picture", "--svg", "--pdf"}) args.push_back(a);
+    for (const char* a : {"--picture", "--svg"}) args.push_back(a);
+    if (pdf) args.push_back("--pdf");
+#else
+    (void)pdf;
 #endif
     return args;
 }
@@ -694,7 +699,7 @@ TEST(BatchCommand, AnOutputThatIsAFolderIsNamed) {
 TEST(BatchCommand, OnAFullDiskEveryOutputIsWholeOrAsItWas) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     ScratchDir whole;  // what a run with room writes
-    std::vector<std::string> args = AllOutputs("out");
+    std::vector<std::string> args = AllOutputs("out", false);
     args.push_back("--default");
     ASSERT_EQ(RunBatch(whole, args).status, 0);
     const auto written = FolderBytes(whole / "out");
@@ -719,7 +724,7 @@ TEST(BatchCommand, OnAFullDiskEveryOutputIsWholeOrAsItWas) {
             const auto size = std::filesystem::file_size(dir / "disk/filler");
             std::filesystem::resize_file(dir / "disk/filler", size > free_kb * 1024u ? size - free_kb * 1024u : 0);
         }
-        std::vector<std::string> run_args = AllOutputs("disk/out");
+        std::vector<std::string> run_args = AllOutputs("disk/out", false);
         run_args.push_back("--default");
         const BatchRun r = RunBatch(dir, run_args, WithEnvironment("TMPDIR=/tmp"));
         const auto after = FolderBytes(dir / "disk/out");
@@ -729,7 +734,8 @@ TEST(BatchCommand, OnAFullDiskEveryOutputIsWholeOrAsItWas) {
         } else {
             some_failed = true;
             EXPECT_EQ(r.status, 1);
-            EXPECT_NE(r.err.find("Файл: disk/out/"), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("disk/out/"), std::string::npos) << "names the output: " << r.err;
+            EXPECT_EQ(r.err.find(".tmp"), std::string::npos) << "not its hidden name: " << r.err;
             EXPECT_EQ(after, before) << r.err;
         }
     }
