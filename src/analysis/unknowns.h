@@ -33,6 +33,7 @@ struct Unknowns {
     // Nodes and their equations.
     constexpr int LowerNode(int j) const { return j; }          // j = 1..n+1
     constexpr int UpperNode(int j) const { return n + 1 + j; }  // on post j
+    constexpr int PostUnder(int upper_node) const { return upper_node - n - 1; }  // the j of UpperNode(j)
     constexpr int NodeCount() const { return 2 * n + 2; }
     static constexpr int RowX(int node) { return 2 * node - 1; }
     static constexpr int RowY(int node) { return 2 * node; }

@@ -1,6 +1,7 @@
 #include "analysis/worksheet.h"
 
 #include "analysis/solve.h"
+#include "analysis/unknowns.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
 
@@ -13,14 +14,16 @@ constexpr int kDeltaDecimals = 3;
 }  // namespace
 
 int ReportOrderUnknown(int row, int n) {
-    if (row < 1 || row > 4 * n + 1) RaiseRangeCheck();
-    if (row == 4 * n + 1) return 2 * n + 1;  // the last post
+    const Unknowns u(n);
+    if (row < 1 || row > u.BarCount()) RaiseRangeCheck();
+    if (row == u.BarCount()) return u.Post(n + 1);  // the last post
+    // Four rows to a panel, in the reports' column order.
     const int panel = (row - 1) / 4 + 1;
     switch ((row - 1) % 4) {
-        case 0: return panel;                  // lower chord
-        case 1: return n + panel;              // post
-        case 2: return 2 * n + 1 + panel;      // upper chord
-        default: return 3 * n + 1 + panel;     // diagonal
+        case 0: return u.LowerChord(panel);
+        case 1: return u.Post(panel);
+        case 2: return u.UpperChord(panel);
+        default: return u.Diagonal(panel);
     }
 }
 
@@ -28,7 +31,7 @@ void BuildWorksheet(const TrussData& t, Worksheet& w) {
     if (t.N < 1 || t.N > MaxPanels) RaiseRangeCheck();
     w.N = t.N;
     w.DeflNode = t.DeflNode;
-    w.Count = 4 * t.N + 1;
+    w.Count = Unknowns(t.N).BarCount();
     w.Sum = 0;
     for (int row = 1; row <= w.Count; ++row) {
         WorksheetRow& r = w.Rows[row];

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/unknowns.h"
 #include "files/influence_table.h"
 
 namespace gorva {
@@ -16,19 +17,20 @@ using Json = nlohmann::ordered_json;
 // entry made by `of(k)` for unknown k.
 Json ByGroup(const InfluenceLines& lines, const std::function<Json(int)>& of) {
     const int n = lines.N;
-    auto group = [&](int first, int count) {
+    const Unknowns u(n);
+    auto group = [&](int (Unknowns::*unknown)(int) const, int count) {
         Json a = Json::array();
-        for (int k = first; k < first + count; ++k) a.push_back(of(k));
+        for (int i = 1; i <= count; ++i) a.push_back(of((u.*unknown)(i)));
         return a;
     };
     Json j = Json::object();
-    j["lower"] = group(1, n);
-    j["posts"] = group(n + 1, n + 1);
-    j["upper"] = group(2 * n + 2, n);
-    j["diagonals"] = group(3 * n + 2, n);
-    j["Xa"] = of(4 * n + 2);
-    j["Ya"] = of(4 * n + 3);
-    j["Yb"] = of(4 * n + 4);
+    j["lower"] = group(&Unknowns::LowerChord, n);
+    j["posts"] = group(&Unknowns::Post, n + 1);
+    j["upper"] = group(&Unknowns::UpperChord, n);
+    j["diagonals"] = group(&Unknowns::Diagonal, n);
+    j["Xa"] = of(u.Xa());
+    j["Ya"] = of(u.Ya());
+    j["Yb"] = of(u.Yb());
     return j;
 }
 
@@ -72,10 +74,10 @@ Json InfluenceJson(const InfluenceLines& lines, double q, double P) {
     return j;
 }
 
-Json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P, const std::string& dir) {
+Json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P, const std::string& path) {
     auto lines = std::make_unique<InfluenceLines>();
     ComputeInfluence(t, chord, *lines);
-    WriteInfluenceCsv((std::filesystem::path(dir) / kInfluenceCsvName).string(), *lines, q, P);
+    WriteInfluenceCsv(path, *lines, q, P);
     return InfluenceJson(*lines, q, P);
 }
 

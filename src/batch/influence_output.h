@@ -12,12 +12,12 @@
 
 namespace gorva {
 
-// The lines of the solved truss `t` with the load on `chord`; "Influence.csv"
-// for the moving loads q and P goes into `dir` (empty: the current folder).
-// Returns the JSON object of the lines. Raises what the Solve command
-// raises, and the I/O error of the file.
+// The lines of the solved truss `t` with the load on `chord`; their table
+// for the moving loads q and P ("Influence.csv") is written to the file
+// `path`. Returns the JSON object of the lines. Raises what the Solve
+// command raises, before anything is written, and the I/O error of the file.
 nlohmann::ordered_json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P,
-                                      const std::string& dir);
+                                      const std::string& path);
 
 // The object alone: "chord", "nodes", "x", "ordinates", "areas" and
 // "design", the bars grouped as in "forces" and then Xa, Ya, Yb; every

@@ -1,28 +1,13 @@
 // gorva-batch: the Solve command without the windows, for many trusses at a
-// time and for scripted parameter studies.
-//
-//   gorva-batch [--out DIR] [--json] [--save FILE] [--picture] [--svg] [--pdf] [--worksheet] FILE...
-//   gorva-batch --default [--out DIR] [--json] [--save FILE] [--picture] [--svg] [--pdf] [--worksheet]
-//   ... [--influence lower|upper [--live Q] [--force P]]
-//
-// Each FILE is read as Open reads it, put into the state the next drawing of
-// the main window would give it, solved, and reported to "Gorva.tex" and
-// "Gorva.txt" (in DIR, or with several files in DIR/<file name without
-// extension>/); --picture, --svg and --pdf add the picture "Truss.jpg", the
-// vector picture "Truss.svg" and the PDF report "Gorva.pdf" (these three
-// through the module of the outputs that need Qt, loaded only for them),
-// --worksheet the unit-load worksheet "Worksheet.csv"
-// beside them, --influence the influence lines as "Influence.csv" and, with
-// --json, as an object of the file's line. Each report is written beside its
-// old one and then takes its name, so that runs writing into one folder at
-// once leave every report whole. Exit status: 0 when every file succeeded, 1
-// when any failed, 2 on wrong usage.
+// time and for scripted parameter studies. What it takes and writes is told
+// by `gorva-batch --help` (main() below).
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -30,12 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "analysis/moving_load.h"
+#include "analysis/solve.h"
 #include "batch/influence_output.h"
+#include "analysis/unknowns.h"
 #include "batch/qt_outputs.h"
+#include "batch/staged_files.h"
 #include "files/data_file.h"
-#include "files/solve_pipeline.h"
+#include "files/influence_table.h"
+#include "files/text_report.h"
 #include "files/worksheet_csv.h"
+#include "model/shapes.h"
 #include "model/truss_data.h"
+#include "rtl/numtext.h"
+#include "rtl/textfile.h"
+#include "tex/tex_report.h"
 #include "rtl/errors.h"
 
 namespace {
@@ -46,6 +40,12 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kProgram = "gorva-batch";
 
 enum ExitStatus { kAllSolved = 0, kSomeFailed = 1, kWrongUsage = 2 };
+
+// A command of the menus Symmetric and Shape, as --symmetric and --shape give it.
+struct ShapeCommand {
+    enum Kind { kSymmetric, kLinear, kParabola, kCircle, kMizes } kind;
+    long double rise = 1;  // Parabola and Mizes
+};
 
 struct Input {
     std::optional<std::string> file;  // none: the start-up truss
@@ -62,9 +62,12 @@ struct Options {
     bool worksheet = false;
     bool use_default = false;
     std::vector<std::string> files;
+    std::vector<ShapeCommand> shapes;  // in the order of the command line
     std::string influence;  // "lower" or "upper"; empty: no influence lines
-    double live = 1;        // q, the moving distributed load
-    double force = 1;       // P, the moving force
+    std::string live_text = "1";   // q, the moving distributed load, as given
+    std::string force_text = "1";  // P, the moving force
+    double live = 1;
+    double force = 1;
 };
 
 // An output that needs Qt: its option, its kind in the module, its file.
@@ -113,20 +116,21 @@ std::vector<Input> PlanInputs(const Options& o) {
     return inputs;
 }
 
-Json Column(const TrussData& t, int first, int count, int c) {
-    Json a = Json::array();
-    for (int k = first; k < first + count; ++k) a.push_back(t.Solution[k][c].ToDouble());
-    return a;
-}
-
-// Forces of one load case by bar group, in the solver's numbering.
+// Forces of one load case by bar group, each group in the order of its
+// panels (posts: of their nodes).
 Json Forces(const TrussData& t, int c) {
     const int n = t.N;
+    const gorva::Unknowns u(n);
+    auto group = [&](int (gorva::Unknowns::*unknown)(int) const, int count) {
+        Json a = Json::array();
+        for (int i = 1; i <= count; ++i) a.push_back(t.Solution[(u.*unknown)(i)][c].ToDouble());
+        return a;
+    };
     Json f = Json::object();
-    f["lower"] = Column(t, 1, n, c);
-    f["posts"] = Column(t, n + 1, n + 1, c);
-    f["upper"] = Column(t, 2 * n + 2, n, c);
-    f["diagonals"] = Column(t, 3 * n + 2, n, c);
+    f["lower"] = group(&gorva::Unknowns::LowerChord, n);
+    f["posts"] = group(&gorva::Unknowns::Post, n + 1);
+    f["upper"] = group(&gorva::Unknowns::UpperChord, n);
+    f["diagonals"] = group(&gorva::Unknowns::Diagonal, n);
     return f;
 }
 
@@ -140,9 +144,10 @@ Json ResultJson(const Json& file, const TrussData& t) {
     j["DeflNode"] = t.DeflNode;
     j["forces"] = Forces(t, 1);
     Json r = Json::object();
-    r["Xa"] = t.Solution[t.EqCount - 2][1].ToDouble();
-    r["Ya"] = t.Solution[t.EqCount - 1][1].ToDouble();
-    r["Yb"] = t.Solution[t.EqCount][1].ToDouble();
+    const gorva::Unknowns u(t.N);
+    r["Xa"] = t.Solution[u.Xa()][1].ToDouble();
+    r["Ya"] = t.Solution[u.Ya()][1].ToDouble();
+    r["Yb"] = t.Solution[u.Yb()][1].ToDouble();
     j["reactions"] = r;
     j["unit_forces"] = Forces(t, 2);
     j["Delta"] = t.Delta.ToDouble();
@@ -185,38 +190,105 @@ std::string Dump(const Json& j) {
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Runs one input through Open, the drawing's normalisation, Save and Solve.
-// `qt` is the loaded module of the outputs that need Qt, when one is asked for.
-void Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, TrussData& t) {
+// The folders made for the outputs of one input, deepest first; those still
+// empty are removed again unless the input succeeds.
+class OutputFolder {
+public:
+    explicit OutputFolder(const std::string& dir) {
+        if (dir.empty()) return;
+        std::error_code ec;
+        for (std::filesystem::path p = dir; !p.empty() && !std::filesystem::exists(p, ec);
+             p = p.parent_path())
+            made_.push_back(p);
+        std::filesystem::create_directories(dir, ec);
+        if (ec) {
+            Remove();
+            throw gorva::RunError("Папка " + dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
+        }
+    }
+    ~OutputFolder() { Remove(); }
+    void Keep() { made_.clear(); }
+
+private:
+    void Remove() {
+        std::error_code ec;
+        for (const std::filesystem::path& p : made_) std::filesystem::remove(p, ec);  // only when empty
+        made_.clear();
+    }
+    std::vector<std::filesystem::path> made_;
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Runs one input through Open, the drawing's normalisation, the shape
+// commands, Solve and every output asked for; returns the JSON object of the
+// influence lines (null without --influence). `qt` is the loaded module of
+// the outputs that need Qt, when one is asked for. Every output is made in
+// full under a hidden name first, and only when all are made do they take
+// their names (and --save writes the data file): an input that fails leaves
+// the files of an earlier run as they were.
+Json Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, TrussData& t) {
     gorva::SetDefaultModel(t);
     t.DataFileName = gorva::kDefaultDataFileName;
     if (in.file) gorva::OpenTrussFile(t, *in.file);
     gorva::NormalizeLikeDrawing(t);
-    if (!o.save.empty()) {
-        t.DataFileName = o.save;
-        gorva::SaveTrussFile(t);
+    // Each command as the window's: on the drawn model, then shown in the
+    // boxes and drawn again, which reads the boxes back.
+    for (const ShapeCommand& s : o.shapes) {
+        switch (s.kind) {
+            case ShapeCommand::kSymmetric: gorva::Symmetric(t); break;
+            case ShapeCommand::kLinear: gorva::ShapeLinear(t); break;
+            case ShapeCommand::kParabola: gorva::ShapeParabola(t, s.rise); break;
+            case ShapeCommand::kCircle: gorva::ShapeCircle(t); break;
+            case ShapeCommand::kMizes: gorva::ShapeMizes(t, s.rise); break;
+        }
+        gorva::NormalizeLikeDrawing(t);
     }
-    if (!in.dir.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(in.dir, ec);
-        if (ec) throw gorva::RunError("Папка " + in.dir + ": не удаётся создать — " + gorva::SystemErrorText(ec.value()));
-    }
-    const auto in_dir = [&](const char* name) { return (std::filesystem::path(in.dir) / name).string(); };
-    // The pictures are the drawing's, made before the solve as in the window.
-    if (o.picture) qt->Write(gorva::kJpegOutput, t, in_dir("Truss.jpg"));
-    if (o.svg) qt->Write(gorva::kSvgOutput, t, in_dir("Truss.svg"));
-    gorva::RunSolveCommand(t, in.dir, gorva::RewriteMode::kWholeOrNone);
-    // The PDF report prints the results of that solve.
-    if (o.pdf) qt->Write(gorva::kPdfOutput, t, in_dir("Gorva.pdf"));
-    if (o.worksheet) gorva::WriteWorksheetCsv(t, in_dir(gorva::kWorksheetFileName));
-}
+    // The reports name the data file as it will be saved.
+    if (!o.save.empty()) t.DataFileName = o.save;
 
-// With --influence, the influence lines of the truss just solved go beside
-// its reports; their JSON object is returned (null without --influence).
-Json Influence(const Input& in, const Options& o, const TrussData& t) {
-    if (o.influence.empty()) return nullptr;
-    const auto chord = o.influence == "upper" ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
-    return gorva::WriteInfluence(t, chord, o.live, o.force, in.dir);
+    OutputFolder folder(in.dir);
+    gorva::StagedFiles staged;
+    // Writes output `name` under its hidden name; an error names the output.
+    const auto stage = [&](const char* name, const std::function<void(const std::string&)>& write) {
+        const std::string target = (std::filesystem::path(in.dir) / name).string();
+        const std::string temp = staged.Add(target);
+        try {
+            gorva::NamingFileOnIoError(target, [&] { write(temp); });
+        } catch (const gorva::IoError&) {
+            throw;
+        } catch (const gorva::RunError& e) {  // the module's text names the file it was given
+            throw gorva::RunError(Replaced(e.what(), temp, target));
+        }
+    };
+    const auto qt_output = [&](const char* kind) {
+        return [&t, qt, kind](const std::string& path) { qt->Write(kind, t, path); };
+    };
+    // The pictures are the drawing's, made before the solve as in the window.
+    if (o.picture) stage("Truss.jpg", qt_output(gorva::kJpegOutput));
+    if (o.svg) stage("Truss.svg", qt_output(gorva::kSvgOutput));
+    gorva::SolveTruss(t);
+    stage(gorva::kTexReportName, [&](const std::string& path) { gorva::WriteTexReport(t, path); });
+    stage(gorva::kTextReportName, [&](const std::string& path) { gorva::WriteTextReport(t, path); });
+    // The PDF report prints the results of that solve.
+    if (o.pdf) stage("Gorva.pdf", qt_output(gorva::kPdfOutput));
+    if (o.worksheet)
+        stage(gorva::kWorksheetFileName, [&](const std::string& path) { gorva::WriteWorksheetCsv(t, path); });
+    Json influence = nullptr;
+    if (!o.influence.empty()) {
+        const auto chord = o.influence == "upper" ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
+        stage(gorva::kInfluenceCsvName, [&](const std::string& path) {
+            influence = gorva::WriteInfluence(t, chord, o.live, o.force, path);
+        });
+    }
+    if (!o.save.empty()) gorva::SaveTrussFile(t);
+    staged.PutInPlace();
+    folder.Keep();
+    return influence;
 }
 
 int Run(const Options& o) {
@@ -244,8 +316,7 @@ int Run(const Options& o) {
         const Json file = in.file ? Json(*in.file) : Json(nullptr);
         const std::string label = in.file ? *in.file : "--default";
         try {
-            Process(in, o, qt ? &*qt : nullptr, *t);
-            const Json influence = Influence(in, o, *t);
+            const Json influence = Process(in, o, qt ? &*qt : nullptr, *t);
             if (o.json) {
                 Json line = ResultJson(file, *t);
                 if (!o.influence.empty()) line["influence"] = influence;
@@ -273,15 +344,75 @@ int Run(const Options& o) {
     return any_failed ? kSomeFailed : kAllSolved;
 }
 
+// --live and --force: q and P as the influence window reads its boxes.
+double MovingLoad(const char* option, const std::string& text) {
+    long double value = 0;
+    const std::string problem = gorva::ReadMovingLoad(text, gorva::RegionalDecimalSeparator(), value);
+    if (!problem.empty()) throw CLI::ValidationError(option, problem);
+    return static_cast<double>(value);
+}
+
+// --shape KIND[:F]. The rise F is read as the window reads the text of its
+// prompt, and without one it is the prompt's own "1"; the shapes without a
+// prompt take none.
+ShapeCommand ParseShape(const std::string& arg) {
+    const std::size_t colon = arg.find(':');
+    const std::string kind = arg.substr(0, colon);
+    const struct {
+        const char* name;
+        ShapeCommand::Kind kind;
+        bool rise;
+    } kinds[] = {{"linear", ShapeCommand::kLinear, false},
+                 {"parabola", ShapeCommand::kParabola, true},
+                 {"circle", ShapeCommand::kCircle, false},
+                 {"mizes", ShapeCommand::kMizes, true}};
+    for (const auto& k : kinds) {
+        if (kind != k.name) continue;
+        ShapeCommand s{k.kind};
+        if (colon == std::string::npos) return s;
+        if (!k.rise) throw CLI::ValidationError("--shape", arg + ": у формы " + kind + " нет подъёма");
+        const std::string text = arg.substr(colon + 1);
+        const std::optional<long double> rise = gorva::ParseFloat(text, gorva::RegionalDecimalSeparator());
+        if (!rise) throw CLI::ValidationError("--shape", arg + ": " + gorva::NotValidFloatText(text));
+        s.rise = *rise;
+        return s;
+    }
+    throw CLI::ValidationError("--shape", arg + ": нет такой формы (linear, parabola, circle, mizes)");
+}
+
+// The shape commands in the order they stand on the command line.
+std::vector<ShapeCommand> ShapeCommands(const CLI::App& app, const CLI::Option* shape,
+                                        const std::vector<std::string>& shape_args, const CLI::Option* symmetric) {
+    std::vector<ShapeCommand> commands;
+    std::size_t next_shape = 0;
+    for (const CLI::Option* opt : app.parse_order()) {
+        if (opt == symmetric) commands.push_back({ShapeCommand::kSymmetric});
+        if (opt == shape) commands.push_back(ParseShape(shape_args.at(next_shape++)));
+    }
+    return commands;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options o;
-    CLI::App app{"Расчёт плоских ферм без окон: читает файлы фермы, решает и пишет отчёты "
-                 "Gorva.tex и Gorva.txt.",
+    CLI::App app{"Расчёт плоских ферм без окон, как команда Solve: каждый FILE читается, как его "
+                 "открывает Open, получает вид, который ему дала бы перерисовка окна, решается, и "
+                 "отчёты Gorva.tex и Gorva.txt пишутся в DIR (без --out - в текущую папку).",
                  kProgram};
     app.add_option("--out", o.out_dir, "папка для отчётов (при нескольких файлах - DIR/<имя файла>/)")
         ->option_text("DIR");
+    int symmetric_count = 0;  // the commands themselves are taken in order from parse_order()
+    CLI::Option* symmetric = app.add_flag("--symmetric", symmetric_count,
+                                          "отразить левую половину фермы на правую, как команда Symmetric");
+    std::vector<std::string> shape_args;
+    CLI::Option* shape =
+        app.add_option("--shape", shape_args, "форма нижнего пояса, как в меню Shape: linear, parabola, circle, mizes; F - "
+                                  "подъём параболы или треугольника (mizes), число в записи окна, по умолчанию 1. "
+                                  "--shape и --symmetric повторяются и применяются к прочитанной ферме "
+                                  "по порядку командной строки, до расчёта")
+            ->option_text("KIND[:F]")
+            ->allow_extra_args(false);
     app.add_flag("--json", o.json, "по строке JSON на каждый файл в стандартный вывод");
     app.add_option("--save", o.save, "записать модель в файл фермы (только для одного файла)")
         ->option_text("FILE");
@@ -294,17 +425,26 @@ int main(int argc, char** argv) {
                        "отчётами, с --json ещё и в строке JSON")
             ->check(CLI::IsMember({"lower", "upper"}))
             ->option_text("lower|upper");
-    app.add_option("--live", o.live, "равномерно распределённая подвижная нагрузка q (по умолчанию 1)")
+    app.add_option("--live", o.live_text,
+                   "равномерно распределённая подвижная нагрузка q: конечное число не меньше 0 в записи окна "
+                   "(по умолчанию 1)")
         ->option_text("Q")
         ->needs(influence);
-    app.add_option("--force", o.force, "подвижная сосредоточенная сила P (по умолчанию 1)")
+    app.add_option("--force", o.force_text, "подвижная сосредоточенная сила P, как q (по умолчанию 1)")
         ->option_text("P")
         ->needs(influence);
     app.add_flag("--worksheet", o.worksheet, "записать и проверку прогиба Worksheet.csv (UTF-8)");
     CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
     CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
     def->excludes(files);
-    app.footer("Код выхода: 0 - все файлы рассчитаны, 1 - есть ошибки, 2 - неверный вызов.");
+    app.footer("--picture, --svg и --pdf рисуют через Qt, модулем gorva_qt_outputs.so рядом с программой "
+               "(установленной - в lib/gorva); сборка без окон их не умеет (код 2).\n"
+               "Все файлы одного FILE (и --save) сначала пишутся целиком рядом со старыми и лишь затем "
+               "получают их имена: файл, который не удалось рассчитать или записать (полный диск), "
+               "не меняет ни одного из них, а запуски, пишущие в одну папку одновременно, оставляют "
+               "каждый файл целым.\n"
+               "С --json файл, который не удалось рассчитать, даёт строку {\"file\": ..., \"error\": ...}.\n"
+               "Код выхода: 0 - все файлы рассчитаны, 1 - есть ошибки, 2 - неверный вызов.");
 
     try {
         app.parse(argc, argv);
@@ -312,6 +452,9 @@ int main(int argc, char** argv) {
             throw CLI::ValidationError("нужен хотя бы один FILE или --default");
         if (!o.save.empty() && o.files.size() > 1)
             throw CLI::ValidationError("--save: только при одном файле");
+        o.shapes = ShapeCommands(app, shape, shape_args, symmetric);
+        o.live = MovingLoad("--live", o.live_text);
+        o.force = MovingLoad("--force", o.force_text);
     } catch (const CLI::Success& e) {
         return FinishOutput(app.exit(e));
     } catch (const CLI::ParseError& e) {

@@ -14,8 +14,8 @@
 extern "C" {
 // Writes the output of kind `kind` for `model` to the file `path`. Returns
 // nullptr when it is written, otherwise the error text (UTF-8), which stays
-// valid until the next call. May change what every drawing changes
-// (model->Span).
+// valid until the next call. May change what every drawing changes: the
+// derived values of UpdateDerived.
 using GorvaWriteOutput = const char*(const char* kind, gorva::TrussData* model, const char* path);
 }
 

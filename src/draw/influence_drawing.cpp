@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/solve.h"
+#include "analysis/unknowns.h"
 #include "rtl/numtext.h"
 
 namespace gorva {
@@ -43,20 +44,14 @@ std::string InfluenceNumber(long double x, const std::string& decimal_point) {
 }
 
 bool BarLine(const TrussData& t, const ScreenLayout& l, int k, ScreenLine& line) {
-    const int n = t.N;
-    if (k >= 1 && k <= n) {
-        line = {l.PostX[k], l.LowerY[k], l.PostX[k + 1], l.LowerY[k + 1]};
-    } else if (k > n && k <= 2 * n + 1) {
-        const int j = k - n;
-        line = {l.PostX[j], l.LowerY[j], l.PostX[j], l.UpperY[j]};
-    } else if (k > 2 * n + 1 && k <= 3 * n + 1) {
-        const int i = k - 2 * n - 1;
-        line = {l.PostX[i], l.UpperY[i], l.PostX[i + 1], l.UpperY[i + 1]};
-    } else if (k > 3 * n + 1 && k <= 4 * n + 1) {
-        const int i = k - 3 * n - 1;
-        line = DiagonalLine(l, i, t.Diag[i]);
-    } else {
-        return false;
+    const UnknownPlace place = Unknowns(t.N).Place(k);
+    const int i = place.index;
+    switch (place.kind) {
+        case UnknownKind::LowerChord: line = {l.PostX[i], l.LowerY[i], l.PostX[i + 1], l.LowerY[i + 1]}; break;
+        case UnknownKind::Post: line = {l.PostX[i], l.LowerY[i], l.PostX[i], l.UpperY[i]}; break;
+        case UnknownKind::UpperChord: line = {l.PostX[i], l.UpperY[i], l.PostX[i + 1], l.UpperY[i + 1]}; break;
+        case UnknownKind::Diagonal: line = DiagonalLine(l, i, t.Diag[i]); break;
+        default: return false;
     }
     return true;
 }
@@ -64,7 +59,7 @@ bool BarLine(const TrussData& t, const ScreenLayout& l, int k, ScreenLine& line)
 int BarAt(const TrussData& t, const ScreenLayout& layout, int x, int y) {
     int best = 0;
     long double best_distance = kPickDistance;
-    for (int k = 1; k <= 4 * t.N + 1; ++k) {
+    for (int k = 1; k <= Unknowns(t.N).BarCount(); ++k) {
         ScreenLine line;
         BarLine(t, layout, k, line);
         const long double d = Distance(x, y, line);
@@ -79,13 +74,14 @@ int BarAt(const TrussData& t, const ScreenLayout& layout, int x, int y) {
 void DrawHighlight(Canvas& c, const TrussData& t, const ScreenLayout& layout, int k) {
     c.SetPenColor(kHighlight);
     c.SetPenWidth(4);
+    const Unknowns u(t.N);
     ScreenLine line;
     if (BarLine(t, layout, k, line)) {
         DrawLine(c, line);
-    } else if (k == 4 * t.N + 2 || k == 4 * t.N + 3) {
+    } else if (k == u.Xa() || k == u.Ya()) {
         DrawSupportRod(c, t, layout, t.SupportA, 45);
         DrawSupportRod(c, t, layout, t.SupportA, 135);
-    } else if (k == 4 * t.N + 4) {
+    } else if (k == u.Yb()) {
         DrawSupportRod(c, t, layout, t.SupportB, t.SupportAngle);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "analysis/unknowns.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
 
@@ -34,8 +35,7 @@ bool ComputeLayout(TrussData& t, ScreenLayout& layout, int box1Height) {
         const long double top = static_cast<long double>(t.h[i]) + t.y[i];
         if (top > layout.MaxTop) layout.MaxTop = top;
     }
-    t.Span = 0;
-    for (int i = 1; i <= t.N; ++i) t.Span = static_cast<long double>(t.Span) + t.a[i];
+    UpdateDerived(t);
 
     const long double span = t.Span;
     const long double max_top = layout.MaxTop;
@@ -68,12 +68,14 @@ bool ComputeLayout(TrussData& t, ScreenLayout& layout, int box1Height) {
 }
 
 bool NodePoint(const TrussData& t, const ScreenLayout& layout, int n, ScreenPoint& p) {
-    if (n >= 1 && n <= t.N + 1) {
+    const Unknowns u(t.N);
+    if (n >= u.LowerNode(1) && n <= u.LowerNode(t.N + 1)) {
         p = {layout.PostX[n], layout.LowerY[n]};
         return true;
     }
-    if (n >= t.N + 2 && n <= 2 * t.N + 2) {
-        p = {layout.PostX[n - t.N - 1], layout.UpperY[n - t.N - 1]};
+    if (n >= u.UpperNode(1) && n <= u.UpperNode(t.N + 1)) {
+        const int post = u.PostUnder(n);
+        p = {layout.PostX[post], layout.UpperY[post]};
         return true;
     }
     return false;
@@ -130,7 +132,7 @@ void DrawTruss(Canvas& surface, Canvas& paintBox, TrussData& t, ScreenLayout& l,
         for (int i = 1; i <= n + 1; ++i) {
             DrawLine(surface, l.PostX[i], l.LowerY[i], l.PostX[i], l.UpperY[i]);
             surface.TextOut(l.PostX[i] - 10, l.LowerY[i] + 20, FormatInt(i, 3));
-            surface.TextOut(l.PostX[i] - 10, l.UpperY[i] - 20, FormatInt(n + 1 + i, 3));
+            surface.TextOut(l.PostX[i] - 10, l.UpperY[i] - 20, FormatInt(Unknowns(n).UpperNode(i), 3));
         }
         surface.SetPenColor(kRed);
         DrawSupportRod(surface, t, l, t.SupportA, 45);

@@ -4,7 +4,7 @@
 // of half the horizontal one, draws chords, posts, diagonals, node numbers,
 // supports and loads, and leaves the screen position of every node in a
 // ScreenLayout, which the editing by mouse reads to find the panel under the
-// cursor. It also recomputes the model's Span, which the shape commands read.
+// cursor. It brings the model's derived values (Span) up to date first.
 #pragma once
 
 #include <string>
@@ -42,7 +42,7 @@ inline constexpr int kPictureWidth = 632;
 inline constexpr int kPictureHeight = 341;
 inline constexpr int kBox1Height = 490;
 
-// Fills the layout from the model (and sets t.Span). Returns false when no
+// Fills the layout from the model, after UpdateDerived(t). Returns false when no
 // scale can be formed (Span <= 0 and MaxTop = 0): there is then no truss to
 // draw and every entry of the node tables is 0, so that no panel can be hit.
 bool ComputeLayout(TrussData& t, ScreenLayout& layout, int box1Height);

@@ -528,7 +528,7 @@ void NormalizeLikeDrawing(TrussData& t) {
     t.SupportB = clamp_support(t.SupportB);
     t.N = std::clamp(t.N, 1, MaxPanels);
     t.Np = std::clamp(t.Np, 1, MaxLoads);
-    t.EqCount = 4 * (t.N + 1);
+    UpdateDerived(t);
     // A post of height 0 would be a bar of no length.
     for (int i = 1; i <= t.N + 1; ++i)
         if (t.h[i] == 0) t.h[i] = 0.0001L;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "analysis/solve.h"
+#include "analysis/unknowns.h"
 #include "draw/influence_drawing.h"
 #include "rtl/textfile.h"
 
@@ -22,7 +23,7 @@ std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& 
     cells.push_back({"Стержень", "S пост.", "max η", "узел", "min η", "узел", "Ω⁺", "Ω⁻", "S max (q)",
                      "S min (q)", "S max (P)", "S min (P)"});
     auto number = [&](long double x) { return InfluenceNumber(x, decimal_point); };
-    for (int k = 1; k <= lines.Unknowns(); ++k) {
+    for (int k = 1; k <= Unknowns(lines.N).Count(); ++k) {
         const DesignForces d = Design(lines, k, q, P);
         cells.push_back({BarName(k, lines.N), number(d.Dead), number(d.EtaMax), NodeText(d.PMaxNode),
                          number(d.EtaMin), NodeText(d.PMinNode), number(lines.AreaPos[k]),
@@ -46,7 +47,7 @@ std::string TabSeparated(const std::vector<std::vector<std::string>>& cells) {
 std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double P) {
     std::string csv =
         "k,bar,dead,eta_max,eta_max_node,eta_min,eta_min_node,area_pos,area_neg,q_max,q_min,P_max,P_min\r\n";
-    for (int k = 1; k <= lines.Unknowns(); ++k) {
+    for (int k = 1; k <= Unknowns(lines.N).Count(); ++k) {
         const DesignForces d = Design(lines, k, q, P);
         const std::string fields[] = {ShortestText(d.Dead),
                                       ShortestText(d.EtaMax),

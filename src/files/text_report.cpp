@@ -1,11 +1,13 @@
 #include "files/text_report.h"
 
+#include "analysis/unknowns.h"
 #include "rtl/textfile.h"
 
 namespace gorva {
 
 void WriteTextReport(const TrussData& t, const std::string& path, RewriteMode mode) {
     const int n = t.N;
+    const Unknowns u(n);
     TextFile f;
     f.Rewrite(path, mode);
 
@@ -28,10 +30,10 @@ void WriteTextReport(const TrussData& t, const std::string& path, RewriteMode mo
         f.WriteReal(t.a[i], 8, 3);
         f.WriteReal(t.h[i], 8, 3);
         f.WriteReal(t.y[i], 8, 3);
-        f.WriteReal(t.Solution[i][1], 10, 3);              // lower chord
-        f.WriteReal(t.Solution[n + i][1], 10, 3);          // post
-        f.WriteReal(t.Solution[2 * n + 1 + i][1], 10, 3);  // upper chord
-        f.WriteReal(t.Solution[3 * n + 1 + i][1], 10, 3);  // diagonal
+        f.WriteReal(t.Solution[u.LowerChord(i)][1], 10, 3);
+        f.WriteReal(t.Solution[u.Post(i)][1], 10, 3);
+        f.WriteReal(t.Solution[u.UpperChord(i)][1], 10, 3);
+        f.WriteReal(t.Solution[u.Diagonal(i)][1], 10, 3);
         f.WriteLn();
     }
     // The last node has no panel: only its heights and its post, whose force
@@ -40,7 +42,7 @@ void WriteTextReport(const TrussData& t, const std::string& path, RewriteMode mo
     f.Write("        ");
     f.WriteReal(t.h[n + 1], 8, 3);
     f.WriteReal(t.y[n + 1], 8, 3);
-    f.WriteReal(t.Solution[2 * n + 1][1], 20, 2);
+    f.WriteReal(t.Solution[u.Post(n + 1)][1], 20, 2);
     f.WriteLn();
 
     f.Write(" РАСКОСЫ: ");
@@ -51,19 +53,18 @@ void WriteTextReport(const TrussData& t, const std::string& path, RewriteMode mo
     f.WriteLn(". ");
 
     f.WriteLn(" РЕАКЦИИ ОПОР:");
-    const int eq = t.EqCount;
     f.Write("X");
     f.WriteInt(t.SupportA);
     f.Write("=");
-    f.WriteReal(t.Solution[eq - 2][1], 7, 3);
+    f.WriteReal(t.Solution[u.Xa()][1], 7, 3);
     f.Write(", Y");
     f.WriteInt(t.SupportA);
     f.Write("=");
-    f.WriteReal(t.Solution[eq - 1][1], 7, 3);
+    f.WriteReal(t.Solution[u.Ya()][1], 7, 3);
     f.Write(", Y");
     f.WriteInt(t.SupportB);
     f.Write("=");
-    f.WriteReal(t.Solution[eq][1], 7, 3);
+    f.WriteReal(t.Solution[u.Yb()][1], 7, 3);
     f.Write(" (Направляющий угол опорного стержня ");
     f.WriteReal(t.SupportAngle, 6, 1);
     f.WriteLn(")");

@@ -11,7 +11,7 @@ namespace {
 using NodeTable = RealArray;
 
 // Node abscissas x(1..N+1) as running sums of the panel lengths, each sum
-// stored as a Real48 like the drawing's Span, so that x(N+1) equals Span.
+// stored as a Real48 as UpdateDerived sums Span, so that x(N+1) equals Span.
 NodeTable NodeAbscissas(const TrussData& t) {
     NodeTable x{};
     x[1] = 0.0L;
@@ -49,17 +49,20 @@ void ShapeLinear(TrussData& t) {
 
 void ShapeParabola(TrussData& t, long double rise) {
     const Real48 f = rise;
+    UpdateDerived(t);
     const Real48 span = t.Span;
     SetLowerChord(t, [&](long double x) { return ParabolaHeight(x, span, f); });
 }
 
 void ShapeCircle(TrussData& t) {
+    UpdateDerived(t);
     const Real48 span = t.Span;
     SetLowerChord(t, [&](long double x) { return CircleHeight(x, span); });
 }
 
 void ShapeMizes(TrussData& t, long double rise) {
     const Real48 f = rise;
+    UpdateDerived(t);
     const Real48 span = t.Span;
     SetLowerChord(t, [&](long double x) { return MizesHeight(x, span, f); });
 }

@@ -1,8 +1,9 @@
 // The commands that change the truss's geometry in one step: Symmetric
 // mirrors the left half onto the right; the shapes give the lower chord a
-// form over the whole span (Span, as the last drawing computed it). Each
-// computes every new value before it stores any, so a failing formula
-// changes nothing.
+// form over the whole span (Span, which they bring up to date from the panel
+// lengths first, so a model just read from a file serves as well as a drawn
+// one). Each computes every new height before it stores any, so a failing
+// formula changes no input.
 #pragma once
 
 #include "model/truss_data.h"

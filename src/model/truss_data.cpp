@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "analysis/unknowns.h"
+
 namespace gorva {
 
 void SetDefaultModel(TrussData& t) {
@@ -28,7 +30,7 @@ void SetDefaultModel(TrussData& t) {
 }
 
 void UpdateDerived(TrussData& t) {
-    t.EqCount = 4 * (t.N + 1);
+    t.EqCount = Unknowns(t.N).Count();
     t.Span = 0;
     for (int i = 1; i <= t.N; ++i) t.Span = static_cast<long double>(t.Span) + t.a[i];
 }

@@ -1,5 +1,6 @@
 #include "rtl/numtext.h"
 
+#include <langinfo.h>
 #include <locale.h>
 #include <stdlib.h>
 
@@ -353,6 +354,18 @@ long double StrToRealC(const std::string& text) {
     // user's locale: under a Russian one "3.5" would read as 3.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtold_l(text.c_str(), nullptr, c_locale);
+}
+
+char RegionalDecimalSeparator() {
+    const locale_t user = newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+    if (user == static_cast<locale_t>(nullptr)) return '.';
+    const char* point = nl_langinfo_l(RADIXCHAR, user);
+    const char sep = point != nullptr && point[0] != '\0' && point[1] == '\0' &&
+                             static_cast<unsigned char>(point[0]) < 128
+                         ? point[0]
+                         : '.';
+    freelocale(user);
+    return sep;
 }
 
 namespace {

@@ -39,6 +39,13 @@ std::string FormatResult(long double x, char decimal_separator = '.', int decima
 std::optional<long double> ParseFloat(const std::string& text, char decimal_separator = '.');
 std::optional<int> ParseInt(const std::string& text);
 
+// The decimal separator of the user's regional settings (LC_ALL, LC_NUMERIC,
+// LANG) as the C library knows them: what the windows' toolkit takes for
+// the number boxes, for a program without the toolkit. '.' where no locale
+// is set or the one named is not installed, and for a separator that is not
+// one ASCII character.
+char RegionalDecimalSeparator();
+
 // strtold of an already checked number text with '.' as the point, whatever
 // the process's locale (out of range: an infinity or 0, as strtold gives).
 long double StrToRealC(const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/unknowns.h"
 #include "rtl/numtext.h"
 #include "tex/tex_geom.h"
 #include "tex/tex_truss.h"
@@ -24,11 +25,11 @@ std::string F(long double x, int w, int d) { return FormatFixed(x, w, d); }
 // The row of panel i: its dimensions and the forces of its lower chord, post
 // i, upper chord and diagonal in load case c; the line is ended by the caller.
 void WritePanelRow(const TrussData& t, int i, int c) {
-    const int n = t.N;
+    const Unknowns u(t.N);
     TexWritePieces(FormatInt(i), " & ", TexFixed{t.a[i], 6, 2}, "&", TexFixed{t.y[i], 6, 2}, "&",
-                   TexFixed{t.h[i], 6, 2}, "&", TexFixed{t.Solution[i][c], 6, 4}, "&",
-                   TexFixed{t.Solution[n + i][c], 6, 4}, "&", TexFixed{t.Solution[2 * n + 1 + i][c], 6, 4}, "&",
-                   TexFixed{t.Solution[3 * n + 1 + i][c], 6, 4}, "\\\\ ");
+                   TexFixed{t.h[i], 6, 2}, "&", TexFixed{t.Solution[u.LowerChord(i)][c], 6, 4}, "&",
+                   TexFixed{t.Solution[u.Post(i)][c], 6, 4}, "&", TexFixed{t.Solution[u.UpperChord(i)][c], 6, 4}, "&",
+                   TexFixed{t.Solution[u.Diagonal(i)][c], 6, 4}, "\\\\ ");
 }
 
 void WriteForceTable(const TrussData& t, const std::string& title, int c) {
@@ -39,7 +40,7 @@ void WriteForceTable(const TrussData& t, const std::string& title, int c) {
     }
     // The last post has no panel of its own: its force alone, in the posts' column.
     TexWriteLn(" &              &             &             &                 &" +
-               F(t.Solution[2 * t.N + 1][c], 6, 4) + "&                        &            \\\\ ");
+               F(t.Solution[Unknowns(t.N).Post(t.N + 1)][c], 6, 4) + "&                        &            \\\\ ");
 }
 
 std::string LoadLine(const TrussData& t, int k) {

@@ -1,5 +1,6 @@
 #include "tex/tex_truss.h"
 
+#include "analysis/unknowns.h"
 #include "tex/tex_geom.h"
 
 namespace gorva {
@@ -71,6 +72,7 @@ void FitTexPicture(const TrussData& t) {
 
 void DrawTexTruss(const TrussData& t) {
     const int n = t.N;
+    const Unknowns u(n);
     TexPictureBegin(100, 200, -30, 0);
     TexPutHinge(TexX[t.SupportA], TexYLow[t.SupportA]);
     TexPutRoller(TexX[t.SupportB], TexYLow[t.SupportB]);
@@ -96,7 +98,7 @@ void DrawTexTruss(const TrussData& t) {
         PictureBar(TexX[i], TexYLow[i], TexX[i], TexYTop[i], 0, t.h[i]);
         TexCircle(TexX[i], TexYTop[i], kHingeDiameter);
         TexWrite("\\OliveGreen{");
-        TexLabel(TexX[i] - 1, TexYTop[i] + 3, i + n + 1);
+        TexLabel(TexX[i] - 1, TexYTop[i] + 3, u.UpperNode(i));
         TexWrite("}");
     }
 
@@ -105,10 +107,10 @@ void DrawTexTruss(const TrussData& t) {
     for (int k = 1; k <= t.Np; ++k) {
         const int node = t.LoadNode[k];
         const long double angle = t.LoadAngle[k] * kPi / 180;
-        if (node <= n + 1)
+        if (node <= u.LowerNode(n + 1))
             TexArrow(TexX[node], TexYLow[node], angle, kLoadArrowLength);
         else
-            TexArrow(TexX[node - n - 1], TexYTop[node - n - 1], angle, kLoadArrowLength);
+            TexArrow(TexX[u.PostUnder(node)], TexYTop[u.PostUnder(node)], angle, kLoadArrowLength);
     }
     TexWrite("}");
 

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 // clang-format on
 #include <dlfcn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -30,6 +32,7 @@
 #include "files/data_file.h"
 #include "files/influence_table.h"
 #include "files/text_report.h"
+#include "model/shapes.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "tex/tex_report.h"
@@ -503,6 +506,247 @@ TEST(BatchCommand, InfluenceOptionsAreCheckedBeforeAnythingIsWritten) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "--default: Gorva.tex, Gorva.txt, Influence.csv -> .\n");
     EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Gorva.tex", "Gorva.txt", "Influence.csv"}));
+}
+
+// --shape and --symmetric: the window's commands on the truss read, in the
+// order of the command line, before the solve. Each run must give the data
+// file and the reports of the same core commands applied in the same order.
+TEST(BatchCommand, ShapesAndSymmetricAreTheWindowCommandsInCommandLineOrder) {
+    // An asymmetric truss: every panel, post and height differs, so that
+    // mirroring before or after a shape moves different values.
+    auto truss = StartUpModel();
+    for (int i = 1; i <= 10; ++i) truss->a[i] = 1 + 0.5L * i;
+    for (int i = 1; i <= 11; ++i) { truss->h[i] = 2 + 0.25L * i; truss->y[i] = 0.1L * i; }
+    truss->Diag[2] = kBackslash;
+    const std::string file = TrussFileText(*truss);
+
+    using Command = std::function<void(TrussData&)>;
+    const Command symmetric = [](TrussData& t) { Symmetric(t); };
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<Command> commands;
+    };
+    const std::vector<Case> cases = {
+        {{"--shape", "linear"}, {[](TrussData& t) { ShapeLinear(t); }}},
+        {{"--shape", "parabola"}, {[](TrussData& t) { ShapeParabola(t, 1); }}},  // the prompt's "1"
+        {{"--shape", "circle"}, {[](TrussData& t) { ShapeCircle(t); }}},
+        {{"--shape=mizes: 0.5e1 "}, {[](TrussData& t) { ShapeMizes(t, 5); }}},
+        {{"--symmetric"}, {symmetric}},
+        {{"--symmetric", "--shape", "parabola:2"}, {symmetric, [](TrussData& t) { ShapeParabola(t, 2); }}},
+        {{"--shape", "parabola:2", "--symmetric"}, {[](TrussData& t) { ShapeParabola(t, 2); }, symmetric}},
+        {{"--shape", "mizes:-1.5", "--json", "--shape", "circle", "--symmetric"},
+         {[](TrussData& t) { ShapeMizes(t, -1.5L); }, [](TrussData& t) { ShapeCircle(t); }, symmetric}},
+    };
+    std::vector<std::string> saved_files;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ScratchDir dir;
+        WriteAll(dir / "in.txt", file);
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--save", "saved.txt", "--out", "r", "in.txt"}) args.push_back(a);
+        // The window reads the rise with the user's decimal separator: a full stop here.
+        const BatchRun r = RunBatch(dir, args, WithEnvironment("LC_ALL=C"));
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        auto t = std::make_unique<TrussData>();
+        SetDefaultModel(*t);
+        ReadTrussText(*t, file, "in.txt");
+        NormalizeLikeDrawing(*t);
+        for (const Command& command : c.commands) {
+            command(*t);
+            NormalizeLikeDrawing(*t);  // the boxes are shown and read back
+        }
+        t->DataFileName = dir / "expected.txt";
+        SaveTrussFile(*t);
+        EXPECT_EQ(ReadAll(dir / "saved.txt"), ReadAll(dir / "expected.txt"));
+        saved_files.push_back(ReadAll(dir / "saved.txt"));
+        SolveTruss(*t);
+        WriteTextReport(*t, dir / "expected-report.txt");
+        WriteTexReport(*t, dir / "expected-report.tex");
+        EXPECT_EQ(ReadAll(dir / "r/Gorva.txt"), ReadAll(dir / "expected-report.txt"));
+        EXPECT_EQ(ReadAll(dir / "r/Gorva.tex"), ReadAll(dir / "expected-report.tex"));
+    }
+    // The order counts: mirroring first makes the panels the parabola spans.
+    EXPECT_NE(saved_files[5], saved_files[6]);
+    EXPECT_NE(saved_files[4], file) << "--symmetric changed the truss";
+}
+
+TEST(BatchCommand, BadShapeOrRiseIsWrongUsageAndWritesNothing) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--shape", "oval"}, "oval: нет такой формы"},
+        {{"--shape", "Parabola"}, "Parabola: нет такой формы"},
+        {{"--shape", "parabola:"}, "'' is not a valid floating point value"},
+        {{"--shape", "mizes:abc"}, "'abc' is not a valid floating point value"},
+        {{"--shape", "parabola:0x10"}, "'0x10' is not a valid floating point value"},
+        {{"--shape", "parabola:inf"}, "'inf' is not a valid floating point value"},
+        {{"--shape", "parabola:1e5000"}, "'1e5000' is not a valid floating point value"},
+        {{"--shape", "parabola:1,5"}, "'1,5' is not a valid floating point value"},  // a full stop in C
+        {{"--shape", "circle:2"}, "circle:2: у формы circle нет подъёма"},
+        {{"--shape", "linear:1"}, "у формы linear нет подъёма"},
+        {{"--symmetric", "--shape", "linear", "--shape", "mizes:x"}, "'x' is not a valid floating point value"},
+        {{"--shape"}, "--shape"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        ScratchDir dir;
+        std::vector<std::string> args = c.args;
+        for (const char* a : {"--save", "saved.txt", "--default"}) args.push_back(a);
+        const BatchRun r = RunBatch(dir, args, WithEnvironment("LC_ALL=C"));
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--shape"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << "nothing was written";
+    }
+}
+
+// q and P are loads: finite numbers >= 0 as the window reads them. Anything
+// else is wrong usage, named by its option, before anything is written.
+TEST(BatchCommand, MovingLoadsThatAreNotLoadsAreRefused) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"nan", "'nan' is not a valid floating point value"},
+        {"inf", "'inf' is not a valid floating point value"},
+        {"-inf", "'-inf' is not a valid floating point value"},
+        {"1e309", "нагрузка «1e309» слишком велика"},  // a long double, but no double
+        {"", "'' is not a valid floating point value"},
+        {"0x10", "'0x10' is not a valid floating point value"},
+        {"1,5", "'1,5' is not a valid floating point value"},  // a full stop in C
+        {"-1", "нагрузка «-1» отрицательна"},
+        {"-0.5e-3", "нагрузка «-0.5e-3» отрицательна"},
+    };
+    for (const char* option : {"--live", "--force"}) {
+        for (const auto& [value, message] : cases) {
+            SCOPED_TRACE(std::string(option) + " " + value);
+            ScratchDir dir;
+            const BatchRun r =
+                RunBatch(dir, {"--default", "--influence", "lower", option, value}, WithEnvironment("LC_ALL=C"));
+            EXPECT_EQ(r.status, 2);
+            EXPECT_NE(r.err.find(std::string(option) + ": " + message), std::string::npos) << r.err;
+            EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << "nothing was written";
+        }
+    }
+}
+
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+    std::map<std::string, std::string> bytes;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        bytes[e.path().filename()] = e.is_directory() ? "<folder>" : ReadAll(e.path());
+    return bytes;
+}
+
+// Every output into `out`; the PDF report only when asked, as it carries the
+// time it was made and so differs from run to run.
+std::vector<std::string> AllOutputs(const std::string& out, bool pdf = true) {
+    std::vector<std::string> args = {"--out", out, "--save", out + "/saved.txt", "--worksheet", "--influence", "lower"};
+#ifdef GORVA_BATCH_HAS_PICTURE
+    for (const char* a : {"--picture", "--svg"}) args.push_back(a);
+    if (pdf) args.push_back("--pdf");
+#else
+    (void)pdf;
+#endif
+    return args;
+}
+
+// A truss that fails to solve (support B on A: it turns about A) writes
+// none of its outputs: the old ones stay byte for byte, nothing is left
+// beside them, and a folder made for the outputs goes again.
+TEST(BatchCommand, AFailingSolveChangesNoFile) {
+    ScratchDir dir;
+    auto t = StartUpModel();
+    t->SupportB = 1;
+    WriteAll(dir / "turning.txt", TrussFileText(*t));
+    std::filesystem::create_directory(dir / "out");
+    for (const char* name : {"Gorva.tex", "Gorva.txt", "Worksheet.csv", "Influence.csv", "saved.txt", "Truss.jpg",
+                             "Truss.svg", "Gorva.pdf"})
+        WriteAll(dir / (std::string("out/") + name), std::string("old ") + name);
+    const auto before = FolderBytes(dir / "out");
+
+    std::vector<std::string> args = AllOutputs("out");
+    args.push_back("turning.txt");
+    BatchRun r = RunBatch(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Система уравнений вырождена"), std::string::npos) << r.err;
+    EXPECT_EQ(FolderBytes(dir / "out"), before);
+
+    args = AllOutputs("new/out");
+    args.push_back("turning.txt");
+    r = RunBatch(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "new")) << "the folders made for it are gone";
+}
+
+// An output whose name is a folder: the message names the file and the
+// system's reason as File -> Save does, and no other output is written.
+TEST(BatchCommand, AnOutputThatIsAFolderIsNamed) {
+    for (const char* name : {"Worksheet.csv", "Influence.csv", "Gorva.tex", "Gorva.txt", "saved.txt"}) {
+        SCOPED_TRACE(name);
+        ScratchDir dir;
+        std::filesystem::create_directories(dir / (std::string("out/") + name));
+        const BatchRun r = RunBatch(dir, [] {
+            auto args = AllOutputs("out");
+            args.push_back("--default");
+            return args;
+        }());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string("--default: I/O error 5; Файл: out/") + name + " — это папка"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(dir.Names(), std::vector<std::string>{"out"});
+        EXPECT_EQ(FolderBytes(dir / "out"), (std::map<std::string, std::string>{{name, "<folder>"}}));
+    }
+}
+
+// On a full disk every output is whole or as it was, byte for byte, and
+// nothing is left beside them. A small tmpfs is filled to several degrees,
+// so that the run fails at different outputs (or, with room, succeeds).
+TEST(BatchCommand, OnAFullDiskEveryOutputIsWholeOrAsItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    ScratchDir whole;  // what a run with room writes
+    std::vector<std::string> args = AllOutputs("out", false);
+    args.push_back("--default");
+    ASSERT_EQ(RunBatch(whole, args).status, 0);
+    const auto written = FolderBytes(whole / "out");
+
+    bool some_failed = false;
+    for (int free_kb : {0, 4, 8, 12, 16, 24, 40, 64, 128, 512}) {
+        SCOPED_TRACE(free_kb);
+        ScratchDir dir;
+        std::filesystem::create_directory(dir / "disk");
+        if (::mount("tmpfs", (dir / "disk").c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here";
+        std::filesystem::create_directory(dir / "disk/out");
+        for (const auto& [name, bytes] : written) WriteAll(dir / ("disk/out/" + name), "old " + name);
+        const auto before = FolderBytes(dir / "disk/out");
+        // Fill the disk, then free what the case leaves.
+        {
+            std::FILE* f = std::fopen((dir / "disk/filler").c_str(), "wb");
+            const std::string block(4096, 'x');
+            while (std::fwrite(block.data(), 1, block.size(), f) == block.size() && std::fflush(f) == 0) {
+            }
+            std::fclose(f);
+            const auto size = std::filesystem::file_size(dir / "disk/filler");
+            std::filesystem::resize_file(dir / "disk/filler", size > free_kb * 1024u ? size - free_kb * 1024u : 0);
+        }
+        std::vector<std::string> run_args = AllOutputs("disk/out", false);
+        run_args.push_back("--default");
+        const BatchRun r = RunBatch(dir, run_args, WithEnvironment("TMPDIR=/tmp"));
+        const auto after = FolderBytes(dir / "disk/out");
+        ::umount((dir / "disk").c_str());
+        if (r.status == 0) {
+            EXPECT_EQ(after, written);
+        } else {
+            some_failed = true;
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.err.find("disk/out/"), std::string::npos) << "names the output: " << r.err;
+            EXPECT_EQ(r.err.find(".tmp"), std::string::npos) << "not its hidden name: " << r.err;
+            EXPECT_EQ(after, before) << r.err;
+        }
+    }
+    EXPECT_TRUE(some_failed) << "the disk was never full enough";
 }
 
 // Runs that write into one folder at once must leave each report whole: the

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_test_util.h"
+#include "files/data_file.h"
 #include "model/shapes.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
@@ -17,13 +18,9 @@ namespace {
 
 using testing::RunErrorText;
 
-// The start-up truss as the first drawing leaves it: ten panels of 3, so
-// x = 0, 3, ..., 30 and Span = 30.
-std::unique_ptr<TrussData> StartUpTruss() {
-    auto t = testing::StartUpModel();
-    t->Span = 30;
-    return t;
-}
+// The start-up truss: ten panels of 3, so x = 0, 3, ..., 30 and a span of
+// 30. Span itself is left as it is: the shapes find it themselves.
+std::unique_ptr<TrussData> StartUpTruss() { return testing::StartUpModel(); }
 
 void ExpectLowerChord(const TrussData& t, const std::vector<long double>& expected) {
     ASSERT_EQ(static_cast<int>(expected.size()), t.N + 1);
@@ -99,6 +96,36 @@ TEST(ShapeTest, ZeroSpanRaisesAndChangesNothing) {
     }
 }
 
+// A truss just read from a data file has never been drawn: its Span is
+// still 0 in a fresh model (the parabola and Mizes once divided 0 by 0, the
+// circle took the root of a negative number). The shapes use the span of
+// the panels read.
+TEST(ShapeTest, ShapesOfATrussReadWithoutDrawingUseItsPanels) {
+    const std::string file = TrussFileText(*testing::StartUpModel());
+    const long double s189 = std::sqrt(189.0L), s216 = std::sqrt(216.0L);
+    struct Case {
+        const char* name;
+        void (*shape)(TrussData&);
+        std::vector<long double> y;
+    };
+    const Case cases[] = {
+        {"parabola", [](TrussData& t) { ShapeParabola(t, 1.0L); },
+         {0, 0.36L, 0.64L, 0.84L, 0.96L, 1, 0.96L, 0.84L, 0.64L, 0.36L, 0}},
+        {"circle", [](TrussData& t) { ShapeCircle(t); }, {0, 9, 12, s189, s216, 15, s216, s189, 12, 9, 0}},
+        {"mizes", [](TrussData& t) { ShapeMizes(t, 1.0L); }, {0, 0.2L, 0.4L, 0.6L, 0.8L, 1, 0.8L, 0.6L, 0.4L, 0.2L, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto t = std::make_unique<TrussData>();
+        ReadTrussText(*t, file, "t.txt");
+        ASSERT_EQ(t->Span, 0.0L) << "not drawn";
+        c.shape(*t);
+        ExpectLowerChord(*t, c.y);
+        EXPECT_EQ(t->Span, 30.0L);
+        EXPECT_EQ(t->EqCount, 44);
+    }
+}
+
 TEST(ShapeTest, ZeroSpanCircleIsFlat) {
     auto t = StartUpTruss();
     for (int i = 1; i <= t->N; ++i) t->a[i] = 0;
@@ -107,12 +134,13 @@ TEST(ShapeTest, ZeroSpanCircleIsFlat) {
     ExpectLowerChord(*t, std::vector<long double>(11, 0.0L));
 }
 
-// A failure at a later node (here the circle at x beyond the span, where the
-// root's argument is negative) must not leave the earlier nodes changed.
+// A failure at a later node must not leave the earlier nodes changed. With
+// a first panel of -30 the span is -3 and x = 0, -30, ...: node 1 gets
+// sqrt(2.25 - 2.25) = 0, node 2 the root of 2.25 - 28.5², a negative number.
 TEST(ShapeTest, FailureAtALaterNodeChangesNothing) {
     auto t = StartUpTruss();
-    t->Span = 20;  // x runs up to 30: sqrt of a negative number at x = 21
-    EXPECT_THROW(ShapeCircle(*t), RunError);
+    t->a[1] = -30;
+    EXPECT_EQ(RunErrorText([&] { ShapeCircle(*t); }), "Invalid floating point operation");
     for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], 0.5L * (6 - std::abs(6 - i))) << "node " << i;
 }
 
