@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/displacements.h"
 #include "draw/canvas.h"
 #include "rtl/checked_array.h"
 #include "model/truss_data.h"
@@ -15,13 +16,6 @@ namespace gorva {
 
 inline constexpr Color kUndeformedColor{170, 170, 170};
 inline constexpr Color kDeformedColor{0, 80, 200};
-
-// The displacement of a node in the model's units: u to the right, v up.
-struct NodeDisplacement {
-    long double u = 0, v = 0;
-};
-// Nodes 1..2N+2, numbered as analysis/unknowns.h says.
-using NodeDisplacements = CheckedArray<NodeDisplacement, 1, 2 * MaxPanels + 2>;
 
 struct DeformedShapeOptions {
     long double factor = 0;  // the magnification; 0: the automatic one

@@ -1,0 +1,25 @@
+// The displacements of every node of a solved truss, with EF = 1 (as the
+// reports give EF·Δ): u along +x (to the right) and v along +y (up), in the
+// model's coordinates. The vertical displacement of DeflNode, negated, is
+// Delta up to the rounding of the two routes.
+#pragma once
+
+#include "model/truss_data.h"
+#include "rtl/checked_array.h"
+
+namespace gorva {
+
+// The displacement of a node in the model's units (times EF): u to the
+// right, v up.
+struct NodeDisplacement {
+    long double u = 0, v = 0;
+};
+// Nodes 1..2N+2, numbered as analysis/unknowns.h says.
+using NodeDisplacements = CheckedArray<NodeDisplacement, 1, 2 * MaxPanels + 2>;
+
+// Fills `d` for the truss as SolveTruss has just solved it (its forces in
+// t.Solution, column 1, its lengths in t.BarLength, its factor in
+// EqMatrix). Nodes beyond 2N+2 are left as they are.
+void ComputeDisplacements(TrussData& t, NodeDisplacements& d);
+
+}  // namespace gorva
