@@ -11,13 +11,12 @@
 // so that both types take the same path.
 #pragma once
 
-#include "rtl/soft_float80.h"
-
 #if (defined(__x86_64__) || defined(__i386__)) && !defined(GORVA_SOFT_FLOAT80)
 #define GORVA_FLOAT80_IS_LONG_DOUBLE 1
 #include <cmath>
 #else
 #define GORVA_FLOAT80_IS_LONG_DOUBLE 0
+#include "rtl/soft_float80.h"
 #endif
 
 namespace gorva {

@@ -42,6 +42,9 @@ public:
     SoftFloat80(unsigned long long v);                                       // NOLINT
     SoftFloat80(double v);                                                   // NOLINT
     SoftFloat80(float v) : SoftFloat80(static_cast<double>(v)) {}            // NOLINT
+    // Not through double: a long double that reaches this type is a slip
+    // (a literal with L, a value computed natively), and must not compile.
+    SoftFloat80(long double v) = delete;
 
     // sign_exponent: the sign in bit 15, the biased exponent below it.
     static constexpr SoftFloat80 FromBits(std::uint16_t sign_exponent, std::uint64_t significand) {
@@ -88,21 +91,24 @@ public:
     friend bool operator>(SoftFloat80 a, SoftFloat80 b) { return b < a; }
     friend bool operator>=(SoftFloat80 a, SoftFloat80 b) { return b <= a; }
 
+    // The functions of <cmath> for this type. Hidden friends: found for a
+    // SoftFloat80 argument only, so that they never take a call meant for a
+    // long double or a double in the same namespace.
+    friend SoftFloat80 fabs(SoftFloat80 x);
+    friend SoftFloat80 sqrt(SoftFloat80 x);
+    friend SoftFloat80 sin(SoftFloat80 x);
+    friend SoftFloat80 cos(SoftFloat80 x);
+    friend void sincos(SoftFloat80 x, SoftFloat80* s, SoftFloat80* c);
+    friend SoftFloat80 ldexp(SoftFloat80 x, int n);     // rounded once, as the x87's fscale
+    friend SoftFloat80 frexp(SoftFloat80 x, int* exp);  // |result| in [0.5, 1), exact
+    friend bool isnan(SoftFloat80 x);
+    friend bool isinf(SoftFloat80 x);
+    friend bool isfinite(SoftFloat80 x);
+    friend bool signbit(SoftFloat80 x);
+
 private:
     std::uint64_t sig_ = 0;
     std::uint16_t se_ = 0;
 };
-
-SoftFloat80 fabs(SoftFloat80 x);
-SoftFloat80 sqrt(SoftFloat80 x);
-SoftFloat80 sin(SoftFloat80 x);
-SoftFloat80 cos(SoftFloat80 x);
-void sincos(SoftFloat80 x, SoftFloat80* s, SoftFloat80* c);
-SoftFloat80 ldexp(SoftFloat80 x, int n);      // rounded once, as the x87's fscale
-SoftFloat80 frexp(SoftFloat80 x, int* exp);   // |result| in [0.5, 1), exact
-bool isnan(SoftFloat80 x);
-bool isinf(SoftFloat80 x);
-bool isfinite(SoftFloat80 x);
-bool signbit(SoftFloat80 x);
 
 }  // namespace gorva
