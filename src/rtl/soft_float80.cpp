@@ -363,6 +363,30 @@ SoftFloat80 frexp(SoftFloat80 x, int* exp) {
     return Pack(p.sign, kBias - 1, p.sig);
 }
 
+SoftFloat80 nearbyint(SoftFloat80 x) {
+    const Parts p = Unpack(x);
+    if (p.kind == Kind::kNaN) return PropagateNaN(x, x);
+    if (p.kind != Kind::kFinite || p.exp >= 63) return x;  // already whole
+    if (p.exp < -1) return Zero(p.sign);                   // below a half
+    const int shift = 63 - p.exp;                          // 1..64 fraction bits
+    const u128 sig = p.sig;
+    std::uint64_t whole = static_cast<std::uint64_t>(sig >> shift);
+    const u128 rest = sig & ((static_cast<u128>(1) << shift) - 1);
+    const u128 half = static_cast<u128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (whole & 1))) ++whole;
+    if (whole == 0) return Zero(p.sign);
+    const SoftFloat80 r(static_cast<unsigned long long>(whole));
+    return p.sign ? -r : r;
+}
+
+SoftFloat80 SoftFloat80::FromScaled(bool negative, std::uint64_t hi, std::uint64_t lo, int exponent) {
+    const u128 sig = (static_cast<u128>(hi) << 64) | lo;
+    if (sig == 0) return Zero(negative);
+    // Far beyond both ends the result is 0 or an infinity anyway.
+    const int e = exponent > 40000 ? 40000 : exponent < -40000 ? -40000 : exponent;
+    return RoundPack(negative, e + 127, sig);
+}
+
 bool isnan(SoftFloat80 x) { return Unpack(x).kind == Kind::kNaN; }
 bool isinf(SoftFloat80 x) { return Unpack(x).kind == Kind::kInf; }
 bool isfinite(SoftFloat80 x) {

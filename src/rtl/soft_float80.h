@@ -53,6 +53,10 @@ public:
         r.sig_ = significand;
         return r;
     }
+    // (hi * 2^64 + lo) * 2^exponent, rounded once to the format as an
+    // operation's exact result is: for the conversion from decimal text,
+    // which hands over its quotient with a sticky lowest bit.
+    static SoftFloat80 FromScaled(bool negative, std::uint64_t hi, std::uint64_t lo, int exponent);
     constexpr std::uint16_t SignExponent() const { return se_; }
     constexpr std::uint64_t Significand() const { return sig_; }
 
@@ -101,6 +105,7 @@ public:
     friend void sincos(SoftFloat80 x, SoftFloat80* s, SoftFloat80* c);
     friend SoftFloat80 ldexp(SoftFloat80 x, int n);     // rounded once, as the x87's fscale
     friend SoftFloat80 frexp(SoftFloat80 x, int* exp);  // |result| in [0.5, 1), exact
+    friend SoftFloat80 nearbyint(SoftFloat80 x);        // to an integer, halves to even, as frndint
     friend bool isnan(SoftFloat80 x);
     friend bool isinf(SoftFloat80 x);
     friend bool isfinite(SoftFloat80 x);
