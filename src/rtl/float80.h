@@ -35,12 +35,22 @@ inline Float80 Sqrt(Float80 x) { return std::sqrt(x); }
 inline Float80 Sin(Float80 x) { return std::sin(x); }
 inline Float80 Cos(Float80 x) { return std::cos(x); }
 inline bool IsNan(Float80 x) { return std::isnan(x); }
+inline bool IsInf(Float80 x) { return std::isinf(x); }
+inline bool Signbit(Float80 x) { return std::signbit(x); }
+inline Float80 Ldexp(Float80 x, int n) { return std::ldexp(x, n); }
+inline Float80 Frexp(Float80 x, int* exp) { return std::frexp(x, exp); }
+inline Float80 NearbyInt(Float80 x) { return std::nearbyint(x); }  // halves to even
 #else
 inline Float80 Fabs(Float80 x) { return fabs(x); }
 inline Float80 Sqrt(Float80 x) { return sqrt(x); }
 inline Float80 Sin(Float80 x) { return sin(x); }
 inline Float80 Cos(Float80 x) { return cos(x); }
 inline bool IsNan(Float80 x) { return isnan(x); }
+inline bool IsInf(Float80 x) { return isinf(x); }
+inline bool Signbit(Float80 x) { return signbit(x); }
+inline Float80 Ldexp(Float80 x, int n) { return ldexp(x, n); }
+inline Float80 Frexp(Float80 x, int* exp) { return frexp(x, exp); }
+inline Float80 NearbyInt(Float80 x) { return nearbyint(x); }
 #endif
 
 }  // namespace f80
