@@ -5,7 +5,8 @@
 #   tests/wasm/run.sh [scratch folder, default /tmp/gorva-wasm]
 # Emscripten 3.1.6 (Debian 12): C++ exceptions are off unless asked for
 # (-fexceptions at compile and link); its optimizing link runs a JS pass that
-# needs the node module acorn, so the link is -O0 (the code is -O2); and its
+# needs the node module acorn, which Debian's node-acorn puts in
+# /usr/share/nodejs where node does not look unless told (NODE_PATH); and its
 # loader fetches the .wasm when node has fetch (node 18 on), which fails on a
 # file path, so node runs with --no-experimental-fetch.
 set -eu
@@ -19,7 +20,7 @@ g++ -std=c++20 -O2 -DGORVA_SOFT_FLOAT80 -I"$src/src" $files -o soft
 for f in $files; do
     em++ -std=c++20 -O2 -fexceptions -I"$src/src" -c "$f" -o "$(basename "$f" .cpp).o"
 done
-em++ -O0 -fexceptions ./*.o -o probe.js
+NODE_PATH=${NODE_PATH:-/usr/share/nodejs} em++ -O2 -fexceptions ./*.o -o probe.js
 ./native > native.txt
 ./soft > soft.txt
 node --no-experimental-fetch probe.js > wasm.txt
