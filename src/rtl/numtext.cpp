@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "rtl/decimal80.h"
 #include "rtl/errors.h"
 
 namespace gorva {
@@ -34,8 +35,14 @@ struct Digits {
 // A value that a double holds exactly (every Real48 does) goes through the
 // double conversion, six times faster than the long double one and, as both
 // round the exact binary value, digit for digit the same; `extended` forces
-// the long double way.
-int ScientificDigits(long double ax, int significant, int& exp10, char* digits, bool extended = false) {
+// the long double way. The software type has its own exact conversion,
+// which rounds the same way.
+int ScientificDigits(Float80 ax, int significant, int& exp10, char* digits, bool extended = false) {
+#if !GORVA_FLOAT80_IS_LONG_DOUBLE
+    (void)extended;
+    exp10 = decimal80::SignificantDigits(ax, significant, digits);
+    return significant;
+#else
     char buf[64];
     const double as_double = static_cast<double>(ax);
     const auto res = !extended && static_cast<long double>(as_double) == ax
@@ -54,6 +61,7 @@ int ScientificDigits(long double ax, int significant, int& exp10, char* digits, 
     for (p += 2; p < res.ptr; ++p) exp10 = exp10 * 10 + (*p - '0');
     if (negative_exp) exp10 = -exp10;
     return n;
+#endif
 }
 
 // The fraction digits of an exact binary fraction `frac` / 2^kPoint (below
@@ -127,20 +135,20 @@ bool ExactDigits(double ax, char* digits, int& exp10) {
 }
 
 // The 18 significant digits of ax > 0, as ScientificDigits gives them.
-int SignificantDigits(long double ax, char* digits, bool extended) {
+int SignificantDigits(Float80 ax, char* digits, bool extended) {
     int exp10 = 0;
     const double as_double = static_cast<double>(ax);
-    if (extended || static_cast<long double>(as_double) != ax || !ExactDigits(as_double, digits, exp10))
+    if (extended || Float80(as_double) != ax || !ExactDigits(as_double, digits, exp10))
         ScientificDigits(ax, kSignificant, exp10, digits, extended);
     return exp10;
 }
 
-std::string ScientificDigits(long double ax, int significant, int& exp10) {
+std::string ScientificDigits(Float80 ax, int significant, int& exp10) {
     char digits[64];
     return std::string(digits, static_cast<std::size_t>(ScientificDigits(ax, significant, exp10, digits)));
 }
 
-Digits DecimalDigits(long double ax) {
+Digits DecimalDigits(Float80 ax) {
     Digits r;
     if (ax == 0) return r;
     int exp10 = 0;
@@ -188,16 +196,16 @@ namespace {
 // 18 significant digits of |x| rounded half up at the d-th decimal, kept as
 // `kept` (a digit string) followed by `zeros` zeros, the last d of them the
 // decimals.
-void AppendFixedDigits(std::string& out, long double x, int w, int d, bool extended) {
-    if (std::isnan(x)) RaiseInvalidOp();
-    if (std::isinf(x)) RaiseOverflow();
+void AppendFixedDigits(std::string& out, Float80 x, int w, int d, bool extended) {
+    if (f80::IsNan(x)) RaiseInvalidOp();
+    if (f80::IsInf(x)) RaiseOverflow();
     if (d < 0) d = 0;
     const bool negative = x < 0;
     char digits[kSignificant + 1];
     char kept[kSignificant + 1];
     int kept_len = 0;
     long long zeros = 0;
-    const long double ax = std::fabs(x);
+    const Float80 ax = f80::Fabs(x);
     if (ax != 0) {
         const int exp10 = SignificantDigits(ax, digits, extended);
         const long long keep = static_cast<long long>(exp10) + 1 + d;  // digits that survive the cut
@@ -253,15 +261,15 @@ void AppendFixedDigits(std::string& out, long double x, int w, int d, bool exten
 
 }  // namespace
 
-void AppendFixed(std::string& out, long double x, int w, int d) { AppendFixedDigits(out, x, w, d, false); }
+void AppendFixed(std::string& out, Float80 x, int w, int d) { AppendFixedDigits(out, x, w, d, false); }
 
-std::string FormatFixed(long double x, int w, int d) {
+std::string FormatFixed(Float80 x, int w, int d) {
     std::string out;
     AppendFixedDigits(out, x, w, d, false);
     return out;
 }
 
-std::string FormatFixedExtended(long double x, int w, int d) {
+std::string FormatFixedExtended(Float80 x, int w, int d) {
     std::string out;
     AppendFixedDigits(out, x, w, d, true);
     return out;
@@ -269,12 +277,12 @@ std::string FormatFixedExtended(long double x, int w, int d) {
 
 std::string FormatInt(long long v, int w) { return PadLeft(std::to_string(v), w); }
 
-std::string FormatGeneral(long double x, char sep) {
-    if (std::isnan(x)) RaiseInvalidOp();
-    if (std::isinf(x)) RaiseOverflow();
+std::string FormatGeneral(Float80 x, char sep) {
+    if (f80::IsNan(x)) RaiseInvalidOp();
+    if (f80::IsInf(x)) RaiseOverflow();
     if (x == 0) return "0";
     int exp10 = 0;  // |x| = D.DDD * 10^exp10
-    std::string mant = ScientificDigits(std::fabs(x), 15, exp10);
+    std::string mant = ScientificDigits(f80::Fabs(x), 15, exp10);
     while (mant.size() > 1 && mant.back() == '0') mant.pop_back();
     std::string out = x < 0 ? "-" : "";
     // Fixed notation while the whole part fits in 15 digits and the value is
@@ -304,12 +312,12 @@ std::string FormatGeneral(long double x, char sep) {
     return out;
 }
 
-std::string FormatResult(long double x, char sep, int decimals) {
-    if (std::isnan(x)) RaiseInvalidOp();
-    if (std::isinf(x)) RaiseOverflow();
+std::string FormatResult(Float80 x, char sep, int decimals) {
+    if (f80::IsNan(x)) RaiseInvalidOp();
+    if (f80::IsInf(x)) RaiseOverflow();
     constexpr int kPrecision = 10;
     const bool negative = x < 0;
-    Digits dg = DecimalDigits(std::fabs(x));
+    Digits dg = DecimalDigits(f80::Fabs(x));
     std::string sign = negative ? "-" : "";
     // A 10-digit whole part of nines can round up to 11 digits (9999999999.5
     // -> 10000000000): that too is beyond the fixed form.
@@ -349,11 +357,15 @@ std::string FormatResult(long double x, char sep, int decimals) {
     return out;
 }
 
-long double StrToRealC(const std::string& text) {
+Float80 StrToRealC(const std::string& text) {
+#if GORVA_FLOAT80_IS_LONG_DOUBLE
     // strtold follows LC_NUMERIC, which the windows' toolkit sets to the
     // user's locale: under a Russian one "3.5" would read as 3.
     static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return strtold_l(text.c_str(), nullptr, c_locale);
+#else
+    return decimal80::Parse(text);
+#endif
 }
 
 char RegionalDecimalSeparator() {
@@ -377,7 +389,7 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-std::optional<long double> ParseFloat(const std::string& text, char sep) {
+std::optional<Float80> ParseFloat(const std::string& text, char sep) {
     std::string t = Trim(text);
     if (t.empty()) return std::nullopt;
     std::string c;  // canonical form for strtold, '.' as the point
@@ -409,8 +421,8 @@ std::optional<long double> ParseFloat(const std::string& text, char sep) {
         if (!exp_digits) return std::nullopt;
     }
     if (i != t.size()) return std::nullopt;
-    long double v = StrToRealC(c);
-    if (std::isinf(v)) return std::nullopt;
+    const Float80 v = StrToRealC(c);
+    if (f80::IsInf(v)) return std::nullopt;
     return v;
 }
 

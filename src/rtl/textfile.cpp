@@ -254,7 +254,7 @@ void TextFile::Write(std::string_view utf8) {
 }
 void TextFile::WriteChar(char c) { WriteBytes(std::string_view(&c, 1)); }
 void TextFile::WriteInt(long long v, int w) { WriteBytes(FormatInt(v, w)); }
-void TextFile::WriteReal(long double x, int w, int d) {
+void TextFile::WriteReal(Float80 x, int w, int d) {
     if (fd_ < 0) RaiseIoError(kIoFileNotOpen);
     AppendFixed(wbuf_, x, w, d);
     AfterAppend();
@@ -279,7 +279,7 @@ std::string TextFile::TakeToken() {
 namespace {
 
 // The run time's conversion of a real: [sign] digits [. digits] [e [sign] digits].
-bool ParsePascalReal(const std::string& t, long double& out) {
+bool ParsePascalReal(const std::string& t, Float80& out) {
     std::size_t i = 0;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
     std::size_t digits = 0;
@@ -311,10 +311,10 @@ long long TextFile::ReadInt() {
     return *v;
 }
 
-long double TextFile::ReadReal() {
+Float80 TextFile::ReadReal() {
     const std::string t = TakeToken();
     if (t.empty()) return 0;
-    long double v = 0;
+    Float80 v = 0;
     if (!ParsePascalReal(t, v)) RaiseIoError(kIoInvalidNumericInput);
     return v;
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/float80.h"
+
 namespace gorva {
 
 inline constexpr char kEofMark = 26;
@@ -80,14 +82,14 @@ public:
     void WriteChar(char c);
     void WriteRaw(std::string_view bytes) { WriteBytes(bytes); }  // already Windows-1251
     void WriteInt(long long v, int w = 0);
-    void WriteReal(long double x, int w, int d);
+    void WriteReal(Float80 x, int w, int d);
     void WriteLn();
     void WriteLn(std::string_view utf8) { Write(utf8); WriteLn(); }
     void Flush();  // hands the buffered bytes to the system
 
     // --- reading ---
     long long ReadInt();
-    long double ReadReal();
+    Float80 ReadReal();
     char ReadChar();
     void ReadLn();
     // The first character of the line, then a skip to the next line. An

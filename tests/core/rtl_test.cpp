@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "file_test_util.h"
+#include "float80_test_util.h"
 #include "rtl/checked_array.h"
 #include "rtl/codepage.h"
 #include "rtl/errors.h"
@@ -24,19 +25,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::Ext;
 using testing::ReadAll;
 using testing::RunErrorText;
 using testing::ScratchDir;
 using testing::WriteAll;
 
-long double P2(int e) { return std::ldexp(1.0L, e); }
+Float80 P2(int e) { return f80::Ldexp(Float80(1), e); }
 
 // ---------------------------------------------------------------- Real48
 
 struct RoundCase {
     const char* what;
-    long double in;
-    long double stored;
+    Float80 in;
+    Float80 stored;
 };
 
 // A Real48 keeps 40 significant bits, so around 1 its unit is 2^-39 and the
@@ -55,22 +57,26 @@ TEST(Real48, RoundsToNearestWithTiesToEven) {
         {"small exponent above half", P2(-100) * (1 + P2(-40) + P2(-50)), P2(-100) * (1 + P2(-39))},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(static_cast<long double>(Real48(c.in)), c.stored) << c.what;
+        EXPECT_EQ(static_cast<Float80>(Real48(c.in)), c.stored) << c.what;
         EXPECT_EQ(RoundToReal48(c.in), c.stored) << c.what;
     }
 }
 
 // The reference: the 64-bit mantissa from frexp as an integer, its low 24
 // bits decide. (Only for values that do not overflow.)
-long double ReferenceRound(long double x) {
+Float80 ReferenceRound(Float80 x) {
     if (x == 0) return 0;
     int e = 0;
-    const long double m = std::frexp(std::fabs(x), &e);
-    auto mant = static_cast<std::uint64_t>(std::ldexp(m, 64));
+    const Float80 m = f80::Frexp(f80::Fabs(x), &e);
+    // The 64 bits in two exact halves: an integer conversion stops at 2^63.
+    const Float80 high = f80::Ldexp(m, 32);
+    const auto high_bits = static_cast<long long>(high);
+    auto mant = (static_cast<std::uint64_t>(high_bits) << 32) |
+                static_cast<std::uint64_t>(static_cast<long long>(f80::Ldexp(high - Float80(high_bits), 32)));
     const std::uint64_t low = mant & 0xFFFFFF;
     mant >>= 24;
     if (low > 0x800000 || (low == 0x800000 && (mant & 1))) ++mant;
-    const long double r = std::ldexp(static_cast<long double>(mant), e - 40);
+    const Float80 r = f80::Ldexp(static_cast<Float80>(mant), e - 40);
     if (r < P2(-128)) return 0;
     return x < 0 ? -r : r;
 }
@@ -92,55 +98,55 @@ TEST(Real48, MatchesAnIntegerRoundingOfTheFullMantissa) {
             default: break;
         }
         const int e = static_cast<int>(next() % 260) - 130;  // to just beyond both ends
-        long double x = std::ldexp(static_cast<long double>(mant), e - 64);
+        Float80 x = f80::Ldexp(static_cast<Float80>(mant), e - 64);
         if (next() & 1) x = -x;
-        if (std::fabs(x) >= Real48::Max()) continue;
-        const long double expected = ReferenceRound(x);
+        if (f80::Fabs(x) >= Real48::Max()) continue;
+        const Float80 expected = ReferenceRound(x);
         ASSERT_EQ(RoundToReal48(x), expected) << std::hex << mant << " e" << std::dec << e;
-        ASSERT_EQ(static_cast<long double>(Real48(x)), expected) << std::hex << mant << " e" << std::dec << e;
+        ASSERT_EQ(static_cast<Float80>(Real48(x)), expected) << std::hex << mant << " e" << std::dec << e;
     }
 }
 
 TEST(Real48, LimitsOverflowAndUnderflow) {
-    const long double max = (2 - P2(-39)) * P2(126);
+    const Float80 max = (2 - P2(-39)) * P2(126);
     EXPECT_EQ(Real48::Max(), max);
-    EXPECT_EQ(static_cast<long double>(Real48(max)), max);
-    EXPECT_EQ(static_cast<long double>(Real48(-max)), -max);
+    EXPECT_EQ(static_cast<Float80>(Real48(max)), max);
+    EXPECT_EQ(static_cast<Float80>(Real48(-max)), -max);
     // Half a unit above the largest value: a tie whose even neighbour is 2^127.
     EXPECT_EQ(RunErrorText([&] { Real48 r(max + P2(86)); }), "Floating point overflow");
     EXPECT_EQ(RunErrorText([&] { Real48 r(-(max + P2(86))); }), "Floating point overflow");
     EXPECT_EQ(RunErrorText([&] { RoundToReal48(max + P2(86)); }), "Floating point overflow");
-    EXPECT_EQ(RunErrorText([&] { RoundToReal48(1e4000L); }), "Floating point overflow");
-    EXPECT_EQ(RunErrorText([] { RoundToReal48(std::nanl("")); }), "Invalid floating point operation");
+    EXPECT_EQ(RunErrorText([&] { RoundToReal48(Ext(1e4000L)); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { RoundToReal48(Ext(std::nanl(""))); }), "Invalid floating point operation");
     EXPECT_EQ(RoundToReal48(P2(-129)), 0);
-    EXPECT_FALSE(std::signbit(RoundToReal48(-P2(-129))));
+    EXPECT_FALSE(f80::Signbit(RoundToReal48(-P2(-129))));
     // Just below that half still rounds to the largest value.
-    EXPECT_EQ(static_cast<long double>(Real48(max + P2(86) - P2(63))), max);
-    EXPECT_EQ(RunErrorText([] { Real48 r(1e39L); }), "Floating point overflow");
-    EXPECT_EQ(RunErrorText([] { Real48 r(1e4000L); }), "Floating point overflow");
-    EXPECT_EQ(RunErrorText([] { Real48 r(HUGE_VALL); }), "Floating point overflow");
-    EXPECT_EQ(RunErrorText([] { Real48 r(std::nanl("")); }), "Invalid floating point operation");
+    EXPECT_EQ(static_cast<Float80>(Real48(max + P2(86) - P2(63))), max);
+    EXPECT_EQ(RunErrorText([] { Real48 r(Ext(1e39L)); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { Real48 r(Ext(1e4000L)); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { Real48 r(Ext(HUGE_VALL)); }), "Floating point overflow");
+    EXPECT_EQ(RunErrorText([] { Real48 r(Ext(std::nanl(""))); }), "Invalid floating point operation");
 
-    const long double smallest = P2(-128);
+    const Float80 smallest = P2(-128);
     EXPECT_EQ(Real48::MinNormal(), smallest);
-    EXPECT_EQ(static_cast<long double>(Real48(smallest)), smallest);
-    EXPECT_EQ(static_cast<long double>(Real48(-smallest)), -smallest);
-    EXPECT_EQ(static_cast<long double>(Real48(P2(-129))), 0);
-    EXPECT_EQ(static_cast<long double>(Real48(1e-40L)), 0);
-    EXPECT_EQ(Real48(-1e-40L).Bytes(), (std::array<std::uint8_t, 6>{}));  // no negative zero
-    EXPECT_EQ(static_cast<long double>(Real48(1e-4000L)), 0);             // an extended denormal
+    EXPECT_EQ(static_cast<Float80>(Real48(smallest)), smallest);
+    EXPECT_EQ(static_cast<Float80>(Real48(-smallest)), -smallest);
+    EXPECT_EQ(static_cast<Float80>(Real48(P2(-129))), 0);
+    EXPECT_EQ(static_cast<Float80>(Real48(Ext(1e-40L))), 0);
+    EXPECT_EQ(Real48(-Ext(1e-40L)).Bytes(), (std::array<std::uint8_t, 6>{}));  // no negative zero
+    EXPECT_EQ(static_cast<Float80>(Real48(Ext(1e-4000L))), 0);             // an extended denormal
 }
 
 TEST(Real48, PackedBytesUseBias129) {
     using B = std::array<std::uint8_t, 6>;
     const struct {
-        long double value;
+        Float80 value;
         B bytes;
     } cases[] = {
         {0, B{0, 0, 0, 0, 0, 0}},
         {1, B{0x81, 0, 0, 0, 0, 0}},
         {-1, B{0x81, 0, 0, 0, 0, 0x80}},
-        {0.5L, B{0x80, 0, 0, 0, 0, 0}},
+        {Ext(0.5L), B{0x80, 0, 0, 0, 0, 0}},
         {3, B{0x82, 0, 0, 0, 0, 0x40}},
         {-3, B{0x82, 0, 0, 0, 0, 0xC0}},
         {1 + P2(-39), B{0x81, 0x01, 0, 0, 0, 0}},
@@ -149,7 +155,7 @@ TEST(Real48, PackedBytesUseBias129) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Real48(c.value).Bytes(), c.bytes) << static_cast<double>(c.value);
-        EXPECT_EQ(static_cast<long double>(Real48::FromBytes(c.bytes)), c.value);
+        EXPECT_EQ(static_cast<Float80>(Real48::FromBytes(c.bytes)), c.value);
     }
 }
 
@@ -158,14 +164,14 @@ TEST(CheckedOps, DivSqrtAndRoundRaiseInsteadOfNaN) {
     EXPECT_EQ(RunErrorText([] { Div(1, 0); }), "Floating point division by zero");
     EXPECT_EQ(RunErrorText([] { Div(-5, 0); }), "Floating point division by zero");
     EXPECT_EQ(RunErrorText([] { Div(0, 0); }), "Invalid floating point operation");
-    EXPECT_EQ(RunErrorText([] { Div(1e4000L, 1e-4000L); }), "Floating point overflow");
-    EXPECT_EQ(Sqrt(6.25L), 2.5L);
+    EXPECT_EQ(RunErrorText([] { Div(Ext(1e4000L), Ext(1e-4000L)); }), "Floating point overflow");
+    EXPECT_EQ(Sqrt(Ext(6.25L)), Ext(2.5L));
     EXPECT_EQ(Sqrt(0), 0);
     EXPECT_EQ(RunErrorText([] { Sqrt(-1); }), "Invalid floating point operation");
     const struct {
-        long double x;
+        Float80 x;
         long long r;
-    } halves[] = {{0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {2.4L, 2}, {-2.6L, -3}};
+    } halves[] = {{Ext(0.5L), 0}, {Ext(1.5L), 2}, {Ext(2.5L), 2}, {Ext(3.5L), 4}, {-Ext(2.5L), -2}, {Ext(2.4L), 2}, {-Ext(2.6L), -3}};
     for (const auto& c : halves) EXPECT_EQ(RoundEven(c.x), c.r) << static_cast<double>(c.x);
 }
 
@@ -173,29 +179,29 @@ TEST(CheckedOps, DivSqrtAndRoundRaiseInsteadOfNaN) {
 
 TEST(FormatFixed, PascalWidthAndDecimals) {
     const struct {
-        long double x;
+        Float80 x;
         int w, d;
         const char* text;
     } cases[] = {
         {-3, 5, 1, " -3.0"},
         {3, 3, 0, "  3"},
-        {-1.8L, 3, 1, "-1.8"},
-        {-6.6L, 4, 2, "-6.60"},
-        {2.25L, 0, 1, "2.3"},     // a true half rounds away from zero
-        {-2.25L, 0, 1, "-2.3"},
-        {0.125L, 0, 2, "0.13"},
-        {-0.04L, 0, 1, "-0.0"},   // the minus stays though the digits are zero
-        {-0.4L, 0, 0, "-0"},
+        {-Ext(1.8L), 3, 1, "-1.8"},
+        {-Ext(6.6L), 4, 2, "-6.60"},
+        {Ext(2.25L), 0, 1, "2.3"},     // a true half rounds away from zero
+        {-Ext(2.25L), 0, 1, "-2.3"},
+        {Ext(0.125L), 0, 2, "0.13"},
+        {-Ext(0.04L), 0, 1, "-0.0"},   // the minus stays though the digits are zero
+        {-Ext(0.4L), 0, 0, "-0"},
         {0, 4, 1, " 0.0"},
-        {123.456L, 7, 2, " 123.46"},
-        {999.96L, 5, 1, "1000.0"},  // the carry widens the field
-        {12345.5L, 3, 1, "12345.5"},
-        {0.06L, 0, 1, "0.1"},
-        {0.004L, 0, 1, "0.0"},
-        {1e20L, 0, 0, "100000000000000000000"},
+        {Ext(123.456L), 7, 2, " 123.46"},
+        {Ext(999.96L), 5, 1, "1000.0"},  // the carry widens the field
+        {Ext(12345.5L), 3, 1, "12345.5"},
+        {Ext(0.06L), 0, 1, "0.1"},
+        {Ext(0.004L), 0, 1, "0.0"},
+        {Ext(1e20L), 0, 0, "100000000000000000000"},
         // Only 18 significant digits are the value's; the rest are zeros.
-        {1.0L / 3, 0, 20, "0.33333333333333333300"},
-        {2.0L / 3, 0, 20, "0.66666666666666666700"},
+        {Ext(1.0L) / 3, 0, 20, "0.33333333333333333300"},
+        {Ext(2.0L) / 3, 0, 20, "0.66666666666666666700"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatFixed(c.x, c.w, c.d), c.text)
@@ -206,21 +212,21 @@ TEST(FormatFixed, PascalWidthAndDecimals) {
 
 // FormatFixed takes the digits of a value that a double holds from integer
 // arithmetic (2^-72 up to 2^53) or from the double conversion, and of any
-// other from the long double one, as FormatFixedExtended always does: the
+// other from the Float80 one, as FormatFixedExtended always does: the
 // texts must not differ by a character.
 TEST(FormatFixed, EveryPathGivesTheLongDoubleText) {
     const struct {
         const char* what;
-        long double x;
+        Float80 x;
         int w, d;
         const char* text;  // worked out by hand; nullptr: only the two paths compared
     } cases[] = {
         // At the cut of the decimals: a true half rounds away from zero.
-        {"half at one decimal", 2.25L, 0, 1, "2.3"},
-        {"half at two decimals", -0.125L, 6, 2, " -0.13"},
-        {"half to a whole number", 2.5L, 0, 0, "3"},
-        {"nines carry into a new digit", 999.96L, 5, 1, "1000.0"},
-        {"below the half", 0.0625L, 0, 1, "0.1"},
+        {"half at one decimal", Ext(2.25L), 0, 1, "2.3"},
+        {"half at two decimals", -Ext(0.125L), 6, 2, " -0.13"},
+        {"half to a whole number", Ext(2.5L), 0, 0, "3"},
+        {"nines carry into a new digit", Ext(999.96L), 5, 1, "1000.0"},
+        {"below the half", Ext(0.0625L), 0, 1, "0.1"},
         // At the 18th significant digit, a tie rounds to even: 2^-26 =
         // 1.490116119384765625e-8 ends in ...562|5, 3 * 2^-26 =
         // 4.470348358154296875e-8 in ...687|5; the decimals beyond are zeros.
@@ -233,15 +239,15 @@ TEST(FormatFixed, EveryPathGivesTheLongDoubleText) {
         {"2^-73", P2(-73), 0, 30, nullptr},
         {"the largest Real48", Real48::Max(), 0, 3, nullptr},
         {"the smallest Real48", Real48::MinNormal(), 0, 45, nullptr},
-        {"a tenth as a Real48", Real48(0.1L), 0, 20, nullptr},
-        // Values no double holds: the long double way on both sides.
-        {"a third", 1.0L / 3, 0, 20, "0.33333333333333333300"},
-        {"just below a half", 0.5L - P2(-64), 0, 0, "1"},  // 18 digits give 0.5 first
+        {"a tenth as a Real48", Real48(Ext(0.1L)), 0, 20, nullptr},
+        // Values no double holds: the Float80 way on both sides.
+        {"a third", Ext(1.0L) / 3, 0, 20, "0.33333333333333333300"},
+        {"just below a half", Ext(0.5L) - P2(-64), 0, 0, "1"},  // 18 digits give 0.5 first
         {"one and 2^-55", 1 + P2(-55), 0, 19, "1.0000000000000000300"},  // 1.00000000000000002|78
-        {"beyond a double's range", 1e400L, 0, 0, nullptr},
+        {"beyond a double's range", Ext(1e400L), 0, 0, nullptr},
         // The sign of zero.
-        {"minus zero", -0.0L, 5, 1, "  0.0"},
-        {"a negative value that rounds to zero", -0.04L, 0, 1, "-0.0"},
+        {"minus zero", -Ext(0.0L), 5, 1, "  0.0"},
+        {"a negative value that rounds to zero", -Ext(0.04L), 0, 1, "-0.0"},
         {"a negative tiny value", -P2(-80), 0, 2, "-0.00"},
     };
     for (const auto& c : cases) {
@@ -257,8 +263,8 @@ TEST(FormatFixed, EveryPathGivesTheLongDoubleText) {
     std::uint64_t state = 12345;
     for (int i = 0; i < 20000; ++i) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        const long double mantissa = static_cast<long double>(state >> 24) / P2(40);
-        const Real48 x = std::ldexp(mantissa, static_cast<int>(state % 100) - 60) * ((state >> 8) % 2 ? 1 : -1);
+        const Float80 mantissa = static_cast<Float80>(state >> 24) / P2(40);
+        const Real48 x = f80::Ldexp(mantissa, static_cast<int>(state % 100) - 60) * ((state >> 8) % 2 ? 1 : -1);
         for (const int d : {0, 1, 2, 3, 4, 19})
             ASSERT_EQ(FormatFixed(x, 8, d), FormatFixedExtended(x, 8, d)) << x.ToDouble() << ":" << d;
     }
@@ -266,40 +272,40 @@ TEST(FormatFixed, EveryPathGivesTheLongDoubleText) {
 
 TEST(FormatGeneral, ShortestTextUpTo15Digits) {
     EXPECT_EQ(FormatGeneral(3), "3");
-    EXPECT_EQ(FormatGeneral(0.5L), "0.5");
+    EXPECT_EQ(FormatGeneral(Ext(0.5L)), "0.5");
     EXPECT_EQ(FormatGeneral(-90), "-90");
-    EXPECT_EQ(FormatGeneral(45.5L, ','), "45,5");
+    EXPECT_EQ(FormatGeneral(Ext(45.5L), ','), "45,5");
     EXPECT_EQ(FormatGeneral(0), "0");
-    EXPECT_EQ(FormatGeneral(1.0L / 3), "0.333333333333333");
-    EXPECT_EQ(FormatGeneral(2.0L / 3), "0.666666666666667");
-    EXPECT_EQ(FormatGeneral(123456789012345.0L), "123456789012345");
-    EXPECT_EQ(FormatGeneral(1234567890123456.0L), "1.23456789012346E15");
-    EXPECT_EQ(FormatGeneral(0.0001L), "0.0001");
-    EXPECT_EQ(FormatGeneral(0.00001L), "1E-5");
+    EXPECT_EQ(FormatGeneral(Ext(1.0L) / 3), "0.333333333333333");
+    EXPECT_EQ(FormatGeneral(Ext(2.0L) / 3), "0.666666666666667");
+    EXPECT_EQ(FormatGeneral(Ext(123456789012345.0L)), "123456789012345");
+    EXPECT_EQ(FormatGeneral(Ext(1234567890123456.0L)), "1.23456789012346E15");
+    EXPECT_EQ(FormatGeneral(Ext(0.0001L)), "0.0001");
+    EXPECT_EQ(FormatGeneral(Ext(0.00001L)), "1E-5");
     // A stored box value reads back as the same Real48.
-    const Real48 stored(0.1L);
-    EXPECT_EQ(static_cast<long double>(Real48(*ParseFloat(FormatGeneral(stored)))),
-              static_cast<long double>(stored));
+    const Real48 stored(Ext(0.1L));
+    EXPECT_EQ(static_cast<Float80>(Real48(*ParseFloat(FormatGeneral(stored)))),
+              static_cast<Float80>(stored));
 }
 
 TEST(FormatResult, FourDecimalsAfterTenSignificantDigits) {
     EXPECT_EQ(FormatResult(15, ','), "15,0000");
-    EXPECT_EQ(FormatResult(-7.25L, ','), "-7,2500");
-    EXPECT_EQ(FormatResult(1234567.123456L, ','), "1234567,1230");
+    EXPECT_EQ(FormatResult(-Ext(7.25L), ','), "-7,2500");
+    EXPECT_EQ(FormatResult(Ext(1234567.123456L), ','), "1234567,1230");
     EXPECT_EQ(FormatResult(0, ','), "0,0000");
-    EXPECT_EQ(FormatResult(0.00005L, '.'), "0.0001");
-    EXPECT_EQ(FormatResult(9.99999999999L, '.'), "10.0000");
+    EXPECT_EQ(FormatResult(Ext(0.00005L), '.'), "0.0001");
+    EXPECT_EQ(FormatResult(Ext(9.99999999999L), '.'), "10.0000");
     // More than 10 whole digits cannot be shown in fixed point.
-    EXPECT_EQ(FormatResult(12345678901.5L, ','), "1,234567890E+10");
-    EXPECT_EQ(FormatResult(-98765432109876.0L, '.'), "-9.876543211E+13");
+    EXPECT_EQ(FormatResult(Ext(12345678901.5L), ','), "1,234567890E+10");
+    EXPECT_EQ(FormatResult(-Ext(98765432109876.0L), '.'), "-9.876543211E+13");
 }
 
 TEST(ParseNumbers, BoxTexts) {
-    EXPECT_EQ(ParseFloat(" 45,5 ", ','), 45.5L);
-    EXPECT_EQ(ParseFloat("-2.5E-1"), -0.25L);
-    EXPECT_EQ(ParseFloat("1e3"), 1000.0L);
-    EXPECT_EQ(ParseFloat("+.5"), 0.5L);
-    EXPECT_EQ(ParseFloat("0.1"), 0.1L);  // read in extended, not via a double
+    EXPECT_EQ(ParseFloat(" 45,5 ", ','), Ext(45.5L));
+    EXPECT_EQ(ParseFloat("-2.5E-1"), -Ext(0.25L));
+    EXPECT_EQ(ParseFloat("1e3"), Ext(1000.0L));
+    EXPECT_EQ(ParseFloat("+.5"), Ext(0.5L));
+    EXPECT_EQ(ParseFloat("0.1"), Ext(0.1L));  // read in extended, not via a double
     for (const char* bad : {"", " ", "abc", "1e", "1.2.3", "--1", "4,5", "1e99999", "."})
         EXPECT_FALSE(ParseFloat(bad).has_value()) << bad;
     EXPECT_FALSE(ParseFloat("45.5", ',').has_value());
@@ -334,18 +340,18 @@ TEST(NumberTexts, IgnoreTheProcessLocale) {
     } restore;
     ASSERT_EQ(std::strtod("3.5", nullptr), 3.0);  // the C library now expects a comma
 
-    EXPECT_EQ(ParseFloat("3.5"), 3.5L);
-    EXPECT_EQ(ParseFloat("3,5", ','), 3.5L);
-    EXPECT_EQ(FormatFixed(-3.25L, 0, 2), "-3.25");
-    EXPECT_EQ(FormatGeneral(0.5L), "0.5");
-    EXPECT_EQ(FormatResult(1.5L, ','), "1,5000");
+    EXPECT_EQ(ParseFloat("3.5"), Ext(3.5L));
+    EXPECT_EQ(ParseFloat("3,5", ','), Ext(3.5L));
+    EXPECT_EQ(FormatFixed(-Ext(3.25L), 0, 2), "-3.25");
+    EXPECT_EQ(FormatGeneral(Ext(0.5L)), "0.5");
+    EXPECT_EQ(FormatResult(Ext(1.5L), ','), "1,5000");
 
     const std::string path = (dir / "num.txt").string();
     WriteAll(path, "2.75 1e-1");
     TextFile f;
     f.Reset(path);
-    EXPECT_EQ(f.ReadReal(), 2.75L);
-    EXPECT_EQ(f.ReadReal(), 0.1L);
+    EXPECT_EQ(f.ReadReal(), Ext(2.75L));
+    EXPECT_EQ(f.ReadReal(), Ext(0.1L));
     f.Close();
 }
 
@@ -393,17 +399,17 @@ TEST_F(TextFileTest, ReadsNumbersThePascalWay) {
     TextFile f;
     f.Reset(WithBytes("in.txt", "  12\t-3.5e1\r\n\r\n 7 +2 x 9"));
     EXPECT_EQ(f.ReadInt(), 12);
-    EXPECT_EQ(f.ReadReal(), -35.0L);
+    EXPECT_EQ(f.ReadReal(), -Ext(35.0L));
     EXPECT_EQ(f.ReadInt(), 7);
     EXPECT_EQ(f.Line(), 3);
-    EXPECT_EQ(f.ReadReal(), 2.0L);
+    EXPECT_EQ(f.ReadReal(), Ext(2.0L));
     EXPECT_EQ(RunErrorText([&] { f.ReadReal(); }), "Invalid numeric input");
     EXPECT_EQ(f.LastToken(), "x");
     EXPECT_EQ(f.ReadInt(), 9);
     EXPECT_TRUE(f.Eof());
     // At the end a number reads as 0 and a character as the end mark.
     EXPECT_EQ(f.ReadInt(), 0);
-    EXPECT_EQ(f.ReadReal(), 0.0L);
+    EXPECT_EQ(f.ReadReal(), Ext(0.0L));
     EXPECT_EQ(f.ReadChar(), kEofMark);
     f.Close();
 
