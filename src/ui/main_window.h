@@ -7,10 +7,17 @@
 // at once, before the setting returns, and an error raised in a nested handler
 // ends the handlers around it too, as one error of the outermost one.
 //
+// What the model has taken in when a handler ends is one step on the undo
+// stack: a snapshot of the whole input (the model's input fields and every
+// box's text) before and after. Undo and redo put a snapshot back as Open
+// does. The caption carries the platform's mark while the truss differs from
+// the file last opened or saved (or from the start-up truss).
+//
 // The class is spread over three files by concern:
 //   main_window_layout.cpp  the controls at their fixed pixel positions
-//   main_window_boxes.cpp   the change handlers of the boxes, the transfers
-//                           and the engine that nests and reports handlers
+//   main_window_boxes.cpp   the change handlers of the boxes, the transfers,
+//                           the engine that nests and reports handlers, and
+//                           the undo steps
 //   main_window.cpp         the actions and menus, the drawing and every
 //                           command, the dialogs, drag and drop
 // What a box accepts while the user types, and how its text becomes a

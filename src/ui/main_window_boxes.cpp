@@ -1,6 +1,7 @@
 // The main window's boxes: their change handlers, the transfers between the
 // boxes and the model, and the engine that runs a handler, nests the ones a
-// setting of a box runs and reports an error once, from the outermost.
+// setting of a box runs and reports an error once, from the outermost; and
+// the steps of the undo stack that handlers leave behind.
 #include "ui/main_window.h"
 
 #include <algorithm>

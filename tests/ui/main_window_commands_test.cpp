@@ -320,7 +320,9 @@ void MainWindowCommandsTest::risePromptAndARiseThatIsNotANumber() {
         f.errors.clear();
         command->trigger();
         QCOMPARE(asked, (QStringList{QStringLiteral("Подъем"), QStringLiteral("Введите высоту"), "1"}));
-        QCOMPARE(f.errors, QStringList{"'abc' is not a valid floating point value"});
+        // The run time's text, then the prompt's value named as a box is.
+        QCOMPARE(f.errors, QStringList{BoxMessage("'abc' is not a valid floating point value",
+                                                  QStringLiteral("высота подъёма"))});
         QCOMPARE(Real(f.model->y[2]), 1.0);
         QCOMPARE(f.Box(Numbered(kLowerHeightBox, 2))->text(), QString("1"));
     }
