@@ -15,6 +15,8 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,6 +26,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QUndoStack>
 #include <QUrl>
 #include <QWindow>
 
@@ -99,15 +103,22 @@ std::optional<QString> ChosenFile(QFileDialog& dialog, const char* filter) {
     return dialog.selectedFiles().first();
 }
 
+QString Plain(const QString& caption) { return QString(caption).remove(QLatin1Char('&')); }
+
 }  // namespace
 
 MainWindow::MainWindow(TrussData& model, QWidget* parent) : QMainWindow(parent), model_(model) {
     setFont(WindowFont());
     setAcceptDrops(true);  // a data file dropped anywhere on the window
+    undo_stack_ = new QUndoStack(this);
     createControls();
     createActions();
     createMenus();
     runHandler([this] { showStartupTruss(); });
+    // The start-up truss is where undo ends, and it counts as saved: it is
+    // what closing the window writes if nothing changes.
+    recorded_ = std::make_unique<InputState>(captureState());
+    connect(undo_stack_, &QUndoStack::cleanChanged, this, [this](bool clean) { setWindowModified(!clean); });
 }
 
 MainWindow::~MainWindow() = default;
@@ -122,46 +133,74 @@ void MainWindow::createActions() {
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    openAction = action(kOpenAction, "Open", &MainWindow::open);
-    saveAction = action(kSaveAction, "Save", &MainWindow::save);
-    solveAction = action(kSolveAction, "Solve", &MainWindow::solve);
-    helpAction = action(kHelpAction, "Help", &MainWindow::about);
-    symmetricAction = action(kSymmetricAction, "Symmetric", &MainWindow::makeSymmetric);
-    linearShapeAction = action(kLinearShapeAction, "Linear", &MainWindow::shapeLinear);
-    parabolaShapeAction = action(kParabolaShapeAction, "Parabola", &MainWindow::shapeParabola);
-    circleShapeAction = action(kCircleShapeAction, "Circle", &MainWindow::shapeCircle);
-    mizesShapeAction = action(kMizesShapeAction, "Mizes", &MainWindow::shapeMizes);
-    deflectionCheckAction = action(kDeflectionCheckAction, "Проверка прогиба", &MainWindow::deflectionCheck);
-    pdfReportAction = action(kPdfReportAction, "Отчёт PDF…", &MainWindow::pdfReport);
-    svgPictureAction = action(kSvgPictureAction, "Рисунок SVG…", &MainWindow::svgPicture);
+    openAction = action(kOpenAction, "&Open", &MainWindow::open);
+    saveAction = action(kSaveAction, "&Save", &MainWindow::save);
+    solveAction = action(kSolveAction, "&Solve", &MainWindow::solve);
+    helpAction = action(kHelpAction, "&Help", &MainWindow::about);
+    symmetricAction = action(kSymmetricAction, "S&ymmetric", &MainWindow::makeSymmetric);
+    linearShapeAction = action(kLinearShapeAction, "&Linear", &MainWindow::shapeLinear);
+    parabolaShapeAction = action(kParabolaShapeAction, "&Parabola", &MainWindow::shapeParabola);
+    circleShapeAction = action(kCircleShapeAction, "&Circle", &MainWindow::shapeCircle);
+    mizesShapeAction = action(kMizesShapeAction, "&Mizes", &MainWindow::shapeMizes);
+    deflectionCheckAction = action(kDeflectionCheckAction, "&Проверка прогиба", &MainWindow::deflectionCheck);
+    pdfReportAction = action(kPdfReportAction, "&Отчёт PDF…", &MainWindow::pdfReport);
+    svgPictureAction = action(kSvgPictureAction, "&Рисунок SVG…", &MainWindow::svgPicture);
+    closeAction = action(kCloseAction, "Close", &MainWindow::closeWindow);
+
+    openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    solveAction->setShortcut(QKeySequence(Qt::Key_F9));
+    helpAction->setShortcut(QKeySequence(Qt::Key_F1));
+    closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    // Closing has no menu item of its own (the window's close button is
+    // it); the shortcut belongs to the window.
+    addAction(closeAction);
+
+    undoAction = undo_stack_->createUndoAction(this, QStringLiteral("&Отменить"));
+    undoAction->setObjectName(kUndoAction);
+    undoAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = undo_stack_->createRedoAction(this, QStringLiteral("&Повторить"));
+    redoAction->setObjectName(kRedoAction);
+    redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 }
 
 // Solve, Help and Symmetric stand on the menu bar itself, as commands.
+// Every menu and item has its letter (Alt+letter), none twice in one menu.
 void MainWindow::createMenus() {
     mainMenu = menuBar();
     mainMenu->setObjectName(kMenuBar);
-    fileMenu = mainMenu->addMenu("File");
+    fileMenu = mainMenu->addMenu("&File");
     fileMenu->setObjectName(kFileMenu);
     fileMenu->addAction(openAction);
     fileMenu->addAction(saveAction);
     mainMenu->addAction(solveAction);
     mainMenu->addAction(helpAction);
     mainMenu->addAction(symmetricAction);
-    shapeMenu = mainMenu->addMenu("Shape");
+    shapeMenu = mainMenu->addMenu("Sh&ape");
     shapeMenu->setObjectName(kShapeMenu);
     shapeMenu->addAction(linearShapeAction);
     shapeMenu->addAction(parabolaShapeAction);
     shapeMenu->addAction(circleShapeAction);
     shapeMenu->addAction(mizesShapeAction);
+    // «Правка» after the menus the user knows, so that none of them moves,
+    // and before «Дополнительно», which stays last.
+    editMenu = mainMenu->addMenu(QStringLiteral("&Правка"));
+    editMenu->setObjectName(kEditMenu);
+    editMenu->addAction(undoAction);
+    editMenu->addAction(redoAction);
     AddInfluenceCommand(*this);
     extraMenu()->addAction(deflectionCheckAction);
     extraMenu()->addAction(pdfReportAction);
     extraMenu()->addAction(svgPictureAction);
+    // Its own file adds «Линии влияния»; its letter is given here, with the
+    // others of the menu in view.
+    for (QAction* a : extraMenu_->actions())
+        if (a->objectName() == QLatin1String(kInfluenceAction)) a->setText(QStringLiteral("&Линии влияния"));
 }
 
 QMenu* MainWindow::extraMenu() {
     if (!extraMenu_) {
-        extraMenu_ = mainMenu->addMenu(QStringLiteral("Дополнительно"));
+        extraMenu_ = mainMenu->addMenu(QStringLiteral("&Дополнительно"));
         extraMenu_->setObjectName(kExtraMenu);
     }
     return extraMenu_;
@@ -251,6 +290,8 @@ void MainWindow::flipDiagonalsAt(int x, int y) {
     // The node tables must match the boxes: a press on a picture that the
     // boxes no longer describe, or cannot describe, flips nothing.
     syncModelWithBoxes();
+    recordChange();
+    change_name_ = QStringLiteral("смена диагонали");
     QtCanvas& box = trussView->Canvas();
     for (int i : HitPanels(model_, layout_, x, y)) {
         DrawQuickFlip(box, layout_, i, model_.Diag[i]);
@@ -294,9 +335,11 @@ void MainWindow::loadFile(const QString& path) {
     // The reader takes the file whole or not at all: on a failure the model
     // and DataFileName stay as they were.
     OpenTrussFile(model_, LocalFileName(QFileInfo(path).absoluteFilePath()));
+    change_name_ = QStringLiteral("Open ") + QFileInfo(path).fileName();
     modelToControls();
     redraw();
-    setWindowTitle(DisplayFileName(model_.DataFileName));
+    showCaption(DisplayFileName(model_.DataFileName));
+    markClean();
 }
 
 void MainWindow::save() { runHandler([this] { doSave(); }); }
@@ -309,6 +352,7 @@ void MainWindow::doSave() {
     syncModelWithBoxes();
     model_.DataFileName = LocalFileName(QFileInfo(*chosen).absoluteFilePath());
     SaveTrussFile(model_);
+    markClean();
 }
 
 bool MainWindow::saveOnClose() {
@@ -316,14 +360,27 @@ bool MainWindow::saveOnClose() {
     runHandler([this, &saved] {
         syncModelWithBoxes();
         SaveTrussFile(model_);
+        markClean();
         saved = true;
     });
     return saved;
 }
 
-void MainWindow::reshape(const std::function<void()>& change) {
+void MainWindow::closeWindow() { close(); }
+
+void MainWindow::reshape(const QAction* command, const std::function<void()>& change) {
     syncModelWithBoxes();
-    change();
+    recordChange();
+    // A generator that fails half-way (a rise too large for the model's
+    // reals) leaves the truss as it was, not half reshaped.
+    const InputState before = captureState();
+    try {
+        change();
+    } catch (...) {
+        CopyInput(*before.model, model_);
+        throw;
+    }
+    change_name_ = Plain(command->text());
     modelToControls();
     redraw();
 }
@@ -331,35 +388,41 @@ void MainWindow::reshape(const std::function<void()>& change) {
 long double MainWindow::askRise() {
     const QString caption = QStringLiteral("Подъем"), prompt = QStringLiteral("Введите высоту");
     const QString initial = QStringLiteral("1");
-    return RealIn(askText ? askText(caption, prompt, initial) : defaultInputBox(caption, prompt, initial),
-                  DecimalSeparator());
+    const QString text = askText ? askText(caption, prompt, initial) : defaultInputBox(caption, prompt, initial);
+    try {
+        const long double rise = RealIn(text, DecimalSeparator());
+        [[maybe_unused]] const Real48 stored = rise;  // the model must be able to hold it
+        return rise;
+    } catch (const RunError& e) {
+        throw RunError(std::string(e.what()) + "\n" + QStringLiteral("Поле: высота подъёма").toStdString());
+    }
 }
 
 void MainWindow::makeSymmetric() {
-    runHandler([this] { reshape([this] { Symmetric(model_); }); });
+    runHandler([this] { reshape(symmetricAction, [this] { Symmetric(model_); }); });
 }
 
 void MainWindow::shapeLinear() {
-    runHandler([this] { reshape([this] { ShapeLinear(model_); }); });
+    runHandler([this] { reshape(linearShapeAction, [this] { ShapeLinear(model_); }); });
 }
 
 void MainWindow::shapeParabola() {
     runHandler([this] {
         syncModelWithBoxes();
         const long double rise = askRise();
-        reshape([this, rise] { ShapeParabola(model_, rise); });
+        reshape(parabolaShapeAction, [this, rise] { ShapeParabola(model_, rise); });
     });
 }
 
 void MainWindow::shapeCircle() {
-    runHandler([this] { reshape([this] { ShapeCircle(model_); }); });
+    runHandler([this] { reshape(circleShapeAction, [this] { ShapeCircle(model_); }); });
 }
 
 void MainWindow::shapeMizes() {
     runHandler([this] {
         syncModelWithBoxes();
         const long double rise = askRise();
-        reshape([this, rise] { ShapeMizes(model_, rise); });
+        reshape(mizesShapeAction, [this, rise] { ShapeMizes(model_, rise); });
     });
 }
 
@@ -378,7 +441,10 @@ void MainWindow::pdfReport() {
         SolveTruss(model_);
         const std::optional<QString> chosen =
             choosePdfFile ? choosePdfFile() : defaultExportDialog(kPdfDialog, "Отчёт PDF|*.pdf", kPdfReportName);
-        if (chosen) WritePdfReport(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()));
+        if (!chosen) return;
+        // Named as Save names its file, with the system's reason.
+        const std::string path = LocalFileName(QFileInfo(*chosen).absoluteFilePath());
+        NamingFileOnIoError(path, [&] { WritePdfReport(model_, path); });
     });
 }
 
@@ -387,7 +453,9 @@ void MainWindow::svgPicture() {
         syncModelWithBoxes();
         const std::optional<QString> chosen =
             chooseSvgFile ? chooseSvgFile() : defaultExportDialog(kSvgDialog, "Рисунок SVG|*.svg", kSvgPictureName);
-        if (chosen) WriteSvgPicture(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()));
+        if (!chosen) return;
+        const std::string path = LocalFileName(QFileInfo(*chosen).absoluteFilePath());
+        NamingFileOnIoError(path, [&] { WriteSvgPicture(model_, path); });
     });
 }
 

@@ -7,10 +7,17 @@
 // at once, before the setting returns, and an error raised in a nested handler
 // ends the handlers around it too, as one error of the outermost one.
 //
+// What the model has taken in when a handler ends is one step on the undo
+// stack: a snapshot of the whole input (the model's input fields and every
+// box's text) before and after. Undo and redo put a snapshot back as Open
+// does. The caption carries the platform's mark while the truss differs from
+// the file last opened or saved (or from the start-up truss).
+//
 // The class is spread over three files by concern:
 //   main_window_layout.cpp  the controls at their fixed pixel positions
-//   main_window_boxes.cpp   the change handlers of the boxes, the transfers
-//                           and the engine that nests and reports handlers
+//   main_window_boxes.cpp   the change handlers of the boxes, the transfers,
+//                           the engine that nests and reports handlers, and
+//                           the undo steps
 //   main_window.cpp         the actions and menus, the drawing and every
 //                           command, the dialogs, drag and drop
 // What a box accepts while the user types, and how its text becomes a
@@ -19,6 +26,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,11 +37,13 @@
 #include "model/truss_data.h"
 
 class QAction;
+class QKeyEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
+class QUndoStack;
 
 namespace gorva {
 
@@ -110,6 +120,21 @@ public:
     const ScreenLayout& screenLayout() const { return layout_; }
     TrussData& model() { return model_; }
 
+    // Every change of the truss the model takes in (a box, a count, a
+    // diagonal, a shape, Symmetric, Open) as one step to undo and redo.
+    // Clean is the truss as last opened or saved, or at start-up.
+    QUndoStack* undoStack() const { return undo_stack_; }
+
+    // The whole input as the window holds it: the model's input fields and
+    // the text of every box. Undo and redo put one back as Open does.
+    struct InputState {
+        std::shared_ptr<TrussData> model;  // a scratch model; only its input counts
+        std::vector<QString> texts;        // every box, in boxOrder()
+        int chosen_a = 1, chosen_b = 1;
+    };
+    InputState captureState() const;
+    void restoreState(const InputState& state);
+
 signals:
     // The window has closed for good (the data file was written).
     void closed();
@@ -138,8 +163,19 @@ private:
     void doOpen();
     void loadFile(const QString& path);
     void doSave();
-    void reshape(const std::function<void()>& change);
+    void reshape(const QAction* command, const std::function<void()>& change);
     long double askRise();
+    void closeWindow();
+
+    // Undo: every box in one order, the change the model last took in, and
+    // the name of the change a command is making.
+    std::vector<QLineEdit*> boxOrder() const;
+    void recordChange();
+    void markClean();
+    void showCaption(const QString& caption);
+    // True where a key typed into a number box must not be typed: a chord
+    // with Alt or Meta is a command (a menu's letter), never a character.
+    static bool isCommandChord(const QKeyEvent* key);
 
     // main_window_boxes.cpp
     void countBoxChanged(SpinBox* box, int& count, int max);
@@ -194,6 +230,12 @@ private:
     int chosen_b_ = 1;
     bool following_n_ = false;        // the support boxes are being set for a new N
 
+    QUndoStack* undo_stack_ = nullptr;
+    std::unique_ptr<InputState> recorded_;  // the input as the last step left it
+    bool restoring_ = false;                // undo or redo is putting a state back
+    QString change_name_;                   // the command's name for the step it makes
+    int typing_session_ = 0;                // a new one whenever a box loses the focus
+
 public:
     // The controls. Their object names (object_names.h) are the same words.
     QWidget* clientArea = nullptr;
@@ -231,6 +273,10 @@ public:
     QAction* deflectionCheckAction = nullptr;
     QAction* pdfReportAction = nullptr;
     QAction* svgPictureAction = nullptr;
+    QMenu* editMenu = nullptr;             // «Правка»
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* closeAction = nullptr;        // Ctrl+Q, as the window's close button
 
     // Made at run time; index 0 is unused so that entry i is row i.
     std::vector<QLabel*> panelNumberLabels;

@@ -1,6 +1,7 @@
 // The main window's boxes: their change handlers, the transfers between the
 // boxes and the model, and the engine that runs a handler, nests the ones a
-// setting of a box runs and reports an error once, from the outermost.
+// setting of a box runs and reports an error once, from the outermost; and
+// the steps of the undo stack that handlers leave behind.
 #include "ui/main_window.h"
 
 #include <algorithm>
@@ -8,9 +9,13 @@
 
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalBlocker>
+#include <QUndoStack>
 #include <QWindow>
 
 #include "rtl/errors.h"
@@ -68,6 +73,52 @@ T* At(const std::vector<T*>& boxes, int i) {
     return boxes[static_cast<std::size_t>(i)];
 }
 
+bool SameInput(const TrussData& x, const TrussData& y) {
+    if (x.N != y.N || x.Np != y.Np || x.SupportA != y.SupportA || x.SupportB != y.SupportB ||
+        x.SupportAngle != y.SupportAngle)
+        return false;
+    for (int i = 1; i <= kRealArrayCapacity; ++i)
+        if (x.a[i] != y.a[i] || x.y[i] != y.y[i] || x.h[i] != y.h[i]) return false;
+    for (int i = 1; i <= kDiagCapacity; ++i)
+        if (x.Diag[i] != y.Diag[i]) return false;
+    for (int k = 1; k <= MaxLoads; ++k)
+        if (x.LoadNode[k] != y.LoadNode[k] || x.LoadForce[k] != y.LoadForce[k] || x.LoadAngle[k] != y.LoadAngle[k])
+            return false;
+    return true;
+}
+
+// One step of the undo stack: the whole input before and after a change.
+// Steps typed into one box, one after another while it keeps the focus,
+// are one step.
+class InputStep : public QUndoCommand {
+public:
+    InputStep(MainWindow& form, MainWindow::InputState before, MainWindow::InputState after, const QString& name,
+              QLineEdit* box, int session)
+        : QUndoCommand(name), form_(form), before_(std::move(before)), after_(std::move(after)), box_(box),
+          session_(session) {}
+
+    int id() const override { return box_ ? 1 : -1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const InputStep*>(other);
+        if (!box_ || next->box_ != box_ || next->session_ != session_) return false;
+        after_ = next->after_;
+        return true;
+    }
+    void undo() override { form_.restoreState(before_); }
+    void redo() override {
+        // Pushed when the change has already been made.
+        if (std::exchange(made_, false)) return;
+        form_.restoreState(after_);
+    }
+
+private:
+    MainWindow& form_;
+    MainWindow::InputState before_, after_;
+    QLineEdit* box_;
+    int session_;
+    bool made_ = true;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -81,6 +132,9 @@ void MainWindow::runHandler(const std::function<void()>& body, bool repaint) {
     std::exception_ptr error;
     try {
         body();
+        // What the model has taken in by the end of a handler is one step
+        // to undo.
+        if (!nested) recordChange();
     } catch (...) {
         error = std::current_exception();
     }
@@ -90,6 +144,7 @@ void MainWindow::runHandler(const std::function<void()>& body, bool repaint) {
         pending_ = error;
         return;
     }
+    change_name_.clear();
     QLineEdit* box = nullptr;
     try {
         std::rethrow_exception(error);
@@ -151,7 +206,28 @@ void MainWindow::postRepaint() {
         Qt::QueuedConnection);
 }
 
+bool MainWindow::isCommandChord(const QKeyEvent* key) {
+    return (key->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && !key->text().isEmpty();
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* box = qobject_cast<QLineEdit*>(watched); box && event->type() == QEvent::ShortcutOverride) {
+        // Undo and redo are the window's, for the whole truss; a box must
+        // not take them for its own text.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y) ||
+            key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)) {
+            event->ignore();
+            return true;
+        }
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(watched); box && event->type() == QEvent::KeyPress) {
+        // A chord that no menu or command took (Alt with a letter no menu
+        // has) is still no character: it would put a letter into a number.
+        if (isCommandChord(static_cast<QKeyEvent*>(event))) return true;
+    }
+    if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(watched)) ++typing_session_;
     // The window system asks for the window to be painted (shown, uncovered,
     // resized): that is a repaint of the window, which draws the truss. It
     // runs later from the event loop, never inside a paint event.
@@ -366,6 +442,93 @@ void MainWindow::supportsFollowPanelCount() {
         throw;
     }
     following_n_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// Undo
+
+std::vector<QLineEdit*> MainWindow::boxOrder() const {
+    std::vector<QLineEdit*> boxes{panelCountBox->lineEdit(), loadCountBox->lineEdit(), supportABox->lineEdit(),
+                                  supportBBox->lineEdit(), supportAngleBox};
+    for (const auto* row : {&lengthBoxes, &lowerHeightBoxes, &postHeightBoxes, &loadNodeBoxes, &loadForceBoxes,
+                            &loadAngleBoxes})
+        boxes.insert(boxes.end(), row->begin() + 1, row->end());
+    return boxes;
+}
+
+MainWindow::InputState MainWindow::captureState() const {
+    InputState state;
+    state.model = std::make_shared<TrussData>();
+    CopyInput(model_, *state.model);
+    for (QLineEdit* box : boxOrder()) state.texts.push_back(box->text());
+    state.chosen_a = chosen_a_;
+    state.chosen_b = chosen_b_;
+    return state;
+}
+
+void MainWindow::restoreState(const InputState& state) {
+    // As Open does: the input into the model, the model into the boxes (all
+    // of them, the hidden rows too, which is how an undone count brings its
+    // rows back), then a drawing. The boxes' handlers do not run: the state
+    // is one their handlers have already made.
+    restoring_ = true;
+    CopyInput(*state.model, model_);
+    UpdateDerived(model_);
+    const std::vector<QLineEdit*> boxes = boxOrder();
+    for (std::size_t i = 0; i < boxes.size() && i < state.texts.size(); ++i) {
+        const QSignalBlocker blocker(boxes[i]);
+        boxes[i]->setText(state.texts[i]);
+        boxes[i]->setCursorPosition(0);
+    }
+    chosen_a_ = state.chosen_a;
+    chosen_b_ = state.chosen_b;
+    showPanelRows();
+    showLoadRows();
+    runHandler([this] { redraw(); });
+    restoring_ = false;
+    *recorded_ = captureState();
+}
+
+void MainWindow::recordChange() {
+    if (!recorded_ || restoring_) return;
+    InputState now = captureState();
+    // A box typed into but not yet taken into the model is no step yet; the
+    // step that takes it will carry it.
+    if (SameInput(*now.model, *recorded_->model)) return;
+    QString name = std::exchange(change_name_, QString());
+    QLineEdit* merging = nullptr;
+    if (name.isEmpty()) {
+        // Named by the box that changed: the count when one changed (the
+        // supports it moved along are part of it), else the one box.
+        std::vector<QLineEdit*> changed;
+        const std::vector<QLineEdit*> boxes = boxOrder();
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (boxes[i]->text() != recorded_->texts[i]) changed.push_back(boxes[i]);
+        auto has = [&changed](QLineEdit* b) { return std::find(changed.begin(), changed.end(), b) != changed.end(); };
+        if (has(panelCountBox->lineEdit())) {
+            merging = panelCountBox->lineEdit();
+        } else if (has(loadCountBox->lineEdit())) {
+            merging = loadCountBox->lineEdit();
+        } else if (changed.size() == 1) {
+            merging = changed.front();
+        }
+        name = merging ? QStringLiteral("ввод: ") + merging->property(kFieldProperty).toString()
+                       : QStringLiteral("ввод в поля");
+    }
+    undo_stack_->push(new InputStep(*this, *recorded_, now, name, merging, typing_session_));
+    *recorded_ = std::move(now);
+}
+
+void MainWindow::markClean() {
+    recordChange();
+    undo_stack_->setClean();
+}
+
+void MainWindow::showCaption(const QString& caption) {
+    // The caption as it always was, and the platform's mark of a truss that
+    // differs from its file.
+    setWindowTitle(caption + QStringLiteral("[*]"));
+    setWindowModified(!undo_stack_->isClean());
 }
 
 void MainWindow::supportAngleChanged() {

@@ -126,7 +126,7 @@ void MainWindow::createControls() {
 // designed: the caption, the model, the controls placed, the rows made, and
 // the model shown in them, which runs the count handlers and draws once.
 void MainWindow::showStartupTruss() {
-    setWindowTitle(QStringLiteral(" Горва"));
+    showCaption(QStringLiteral(" Горва"));
     model_.DataFileName = kDefaultDataFileName;
     SetDefaultModel(model_);
     placeControls();

@@ -63,6 +63,10 @@ inline constexpr char kDeflectionCheckAction[] = "deflectionCheckAction";
 inline constexpr char kPdfReportAction[] = "pdfReportAction";
 inline constexpr char kSvgPictureAction[] = "svgPictureAction";
 inline constexpr char kInfluenceAction[] = "influenceAction";
+inline constexpr char kEditMenu[] = "editMenu";  // «Правка»
+inline constexpr char kUndoAction[] = "undoAction";
+inline constexpr char kRedoAction[] = "redoAction";
+inline constexpr char kCloseAction[] = "closeAction";
 
 // The file dialogs of the main window.
 inline constexpr char kOpenDialog[] = "openDialog";

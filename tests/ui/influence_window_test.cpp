@@ -65,7 +65,7 @@ void InfluenceWindowTest::commandIsTheLastMenuAndUsesTheBoxesAsTheyStand() {
     QMenu* extra = f.form->findChild<QMenu*>(kExtraMenu);
     QVERIFY(extra);
     QCOMPARE(f.form->mainMenu->actions().last(), extra->menuAction());
-    QCOMPARE(extra->actions().first()->text(), QStringLiteral("Линии влияния"));
+    QCOMPARE(Plain(extra->actions().first()->text()), QStringLiteral("Линии влияния"));
 
     // A length typed but not yet drawn reaches the window's truss.
     Type(f.Box(Numbered(kLengthBox, 2)), Dec("4.5"));

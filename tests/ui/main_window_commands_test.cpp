@@ -99,7 +99,7 @@ void MainWindowCommandsTest::cancelledOpenChangesNothing() {
     f.form->openAction->trigger();
     QVERIFY(f.errors.isEmpty());
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
-    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва"));
     QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("7"));
     QCOMPARE(Real(f.model->a[1]), 3.0);
     QVERIFY(!f.PictureExists());
@@ -156,7 +156,7 @@ void MainWindowCommandsTest::failedOpenShowsOneMessageAndChangesNothing() {
     f.form->openAction->trigger();
     QCOMPARE(f.errors.size(), 1);
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
-    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва"));
     QCOMPARE(f.model->N, 10);
     QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("10"));
     QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("3"));
@@ -174,7 +174,7 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
     f.form->saveAction->trigger();
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
     QCOMPARE(f.model->DataFileName, QFile::encodeName(saved).toStdString());
-    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));  // saving keeps the caption
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва"));  // saving keeps the caption
     const QStringList lines = FileLines(saved);
     QCOMPARE(lines.size(), 47);
     QCOMPARE(lines[0], QString("10"));
@@ -196,7 +196,7 @@ void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
     QCOMPARE(f.model->Diag[1], kBackslash);
     QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("10"));
     QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("3"));
-    QCOMPARE(f.form->windowTitle(), saved);
+    QCOMPARE(ShownTitle(*f.form), saved);
     QVERIFY(f.PictureExists());
 }
 
@@ -223,7 +223,7 @@ void MainWindowCommandsTest::openedCountsOfZeroEndAsOne() {
     QCOMPARE(Real(f.model->a[1]), 3.0);
     QCOMPARE(Real(f.model->h[2]), 2.0);
     QCOMPARE(f.model->LoadNode[1], 2);
-    QCOMPARE(f.form->windowTitle(), path);
+    QCOMPARE(ShownTitle(*f.form), path);
 }
 
 // The current file may be one the user opened: Cancel leaves its bytes and
@@ -320,7 +320,9 @@ void MainWindowCommandsTest::risePromptAndARiseThatIsNotANumber() {
         f.errors.clear();
         command->trigger();
         QCOMPARE(asked, (QStringList{QStringLiteral("Подъем"), QStringLiteral("Введите высоту"), "1"}));
-        QCOMPARE(f.errors, QStringList{"'abc' is not a valid floating point value"});
+        // The run time's text, then the prompt's value named as a box is.
+        QCOMPARE(f.errors, QStringList{BoxMessage("'abc' is not a valid floating point value",
+                                                  QStringLiteral("высота подъёма"))});
         QCOMPARE(Real(f.model->y[2]), 1.0);
         QCOMPARE(f.Box(Numbered(kLowerHeightBox, 2))->text(), QString("1"));
     }

@@ -231,7 +231,7 @@ void MainWindowSyncTest::fileNamedAtStartOpens() {
     WriteFile(bad, "abc\r\n");
     f.form->openDataFile(bad);
     QCOMPARE(f.errors.size(), 1);
-    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва"));
     QCOMPARE(f.model->N, 10);
     QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("10"));
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
@@ -241,7 +241,7 @@ void MainWindowSyncTest::fileNamedAtStartOpens() {
     f.errors.clear();
     f.form->openDataFile(good);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
-    QCOMPARE(f.form->windowTitle(), good);
+    QCOMPARE(ShownTitle(*f.form), good);
     QCOMPARE(f.model->DataFileName, QFile::encodeName(good).toStdString());
     QCOMPARE(f.Spin(kPanelCountBox)->text(), QString("1"));
     QCOMPARE(f.Box(Numbered(kLengthBox, 1))->text(), QString("4"));
@@ -260,7 +260,7 @@ void MainWindowSyncTest::droppedFileOpens() {
     QVERIFY(enter.isAccepted());
     QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.form.get(), &drop);
-    QTRY_COMPARE(f.form->windowTitle(), good);
+    QTRY_COMPARE(ShownTitle(*f.form), good);
     QCOMPARE(f.model->N, 1);
     QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
 

@@ -75,7 +75,7 @@ private slots:
 void MainWindowTest::startUpWindowShowsTheStartUpTruss() {
     WindowFixture f;
     QVERIFY(f.errors.isEmpty());
-    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва"));
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва"));
     QCOMPARE(f.model->DataFileName, std::string("tmpr.txt"));
     QCOMPARE(f.model->EqCount, 44);
     QVERIFY(f.PictureExists());
@@ -161,15 +161,15 @@ void MainWindowTest::menuBarInOrder() {
     auto* bar = f.form->findChild<QMenuBar*>(kMenuBar);
     QVERIFY(bar);
     QStringList top;
-    for (QAction* a : bar->actions()) top << a->text();
+    for (QAction* a : bar->actions()) top << Plain(a->text());
     // The added commands come after everything the user knows.
-    QCOMPARE(top, (QStringList{"File", "Solve", "Help", "Symmetric", "Shape", "Дополнительно"}));
+    QCOMPARE(top, (QStringList{"File", "Solve", "Help", "Symmetric", "Shape", "Правка", "Дополнительно"}));
     auto* file = f.form->findChild<QMenu*>(kFileMenu);
     auto* shape = f.form->findChild<QMenu*>(kShapeMenu);
     QVERIFY(file && shape);
     QStringList file_items, shape_items;
-    for (QAction* a : file->actions()) file_items << a->objectName() + "=" + a->text();
-    for (QAction* a : shape->actions()) shape_items << a->objectName() + "=" + a->text();
+    for (QAction* a : file->actions()) file_items << a->objectName() + "=" + Plain(a->text());
+    for (QAction* a : shape->actions()) shape_items << a->objectName() + "=" + Plain(a->text());
     const auto item = [](const char* name, const char* caption) { return QString(name) + "=" + caption; };
     QCOMPARE(file_items, (QStringList{item(kOpenAction, "Open"), item(kSaveAction, "Save")}));
     QCOMPARE(shape_items, (QStringList{item(kLinearShapeAction, "Linear"), item(kParabolaShapeAction, "Parabola"),

@@ -44,9 +44,9 @@ private slots:
     void commandsComeAfterEverythingElse() {
         WindowFixture f;
         const QList<QAction*> top = f.form->findChild<QMenuBar*>(kMenuBar)->actions();
-        QCOMPARE(top.last()->text(), QString("Дополнительно"));
+        QCOMPARE(Plain(top.last()->text()), QString("Дополнительно"));
         QStringList items;
-        for (QAction* a : top.last()->menu()->actions()) items << a->objectName() + "=" + a->text();
+        for (QAction* a : top.last()->menu()->actions()) items << a->objectName() + "=" + Plain(a->text());
         const QStringList ours = {"deflectionCheckAction=Проверка прогиба", "pdfReportAction=Отчёт PDF…", "svgPictureAction=Рисунок SVG…"};
         QVERIFY2(items.join('|').contains(ours.join('|')), qPrintable(items.join('|')));
     }

@@ -69,6 +69,15 @@ inline QString BoxMessage(const QString& text, const QString& field) {
     return text + QStringLiteral("\nПоле: ") + field;
 }
 
+// The caption as the window shows it: the "[*]" placeholder becomes the
+// mark of a truss that differs from its file, or nothing.
+inline QString ShownTitle(const QWidget& window) {
+    return QString(window.windowTitle()).replace(QStringLiteral("[*]"), window.isWindowModified() ? "*" : "");
+}
+
+// A menu caption without the mark of its Alt letter.
+inline QString Plain(const QString& caption) { return QString(caption).remove(QLatin1Char('&')); }
+
 // The regional decimal separator as the boxes show it.
 inline QString Dec(const char* number) {
     return QString::fromLatin1(number).replace(QLatin1Char('.'), QLocale().decimalPoint());
