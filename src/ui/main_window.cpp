@@ -42,6 +42,7 @@
 #include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui/pdf_report.h"
+#include "ui/pdf_title_dialog.h"
 #include "ui/qt_canvas.h"
 #include "ui/results_window.h"
 #include "ui/spin_box.h"
@@ -378,7 +379,8 @@ void MainWindow::pdfReport() {
         SolveTruss(model_);
         const std::optional<QString> chosen =
             choosePdfFile ? choosePdfFile() : defaultExportDialog(kPdfDialog, "Отчёт PDF|*.pdf", kPdfReportName);
-        if (chosen) WritePdfReport(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()));
+        if (const auto options = chosen ? AskPdfReportOptions(this, !choosePdfFile) : std::nullopt)
+            WritePdfReport(model_, LocalFileName(QFileInfo(*chosen).absoluteFilePath()), *options);
     });
 }
 
