@@ -1,6 +1,7 @@
 #include "ui/pdf_report.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
-#include <QSvgRenderer>
+#include <QPolygon>
 
 #include "analysis/displacements.h"
 #include "analysis/unknowns.h"
@@ -25,7 +26,6 @@
 #include "draw/deformed_shape.h"
 #include "draw/force_diagram.h"
 #include "draw/influence_drawing.h"
-#include "draw/svg_canvas.h"
 #include "draw/truss_drawing.h"
 #include "draw/truss_fit.h"
 #include "rtl/errors.h"
@@ -75,6 +75,40 @@ QString Fixed(long double x, int d, char sep) {
         if (const std::size_t point = text.find('.'); point != std::string::npos) text[point] = sep;
     return Q(text);
 }
+
+// The report's drawings straight onto the page, as vectors: the window's
+// canvas over the page's painter, with the texts at the pixel sizes the
+// pictures ask for and the polygons of the arrows filled.
+class PageCanvas : public QtCanvas {
+public:
+    PageCanvas(QPainter& painter, const QFont& font) : QtCanvas(painter, font), painter_(painter), font_(font) {
+        PageCanvas::SetFontPixelSize(kDefaultFontPixelSize);
+    }
+    void SetFontPixelSize(int pixels) override {
+        Canvas::SetFontPixelSize(pixels);
+        font_.setPixelSize(pixels);
+        SetFont(font_);
+        painter_.setFont(font_);
+    }
+    void SetBrushColor(Color c) override {
+        QtCanvas::SetBrushColor(c);
+        brush_ = QColor(c.r, c.g, c.b);
+    }
+    void Polygon(const ScreenPoint* points, int count) override {
+        if (count <= 0) return;
+        QPolygon polygon;
+        for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
+        painter_.setPen(QPen(PenColor(), PenWidth()));
+        painter_.setBrush(brush_);
+        painter_.drawPolygon(polygon);
+        MoveTo(points[0].x, points[0].y);
+    }
+
+private:
+    QPainter& painter_;
+    QFont font_;
+    QColor brush_ = Qt::white;
+};
 
 struct Column {
     QString title;
@@ -221,11 +255,11 @@ public:
         rule();
     }
 
-    // A drawing, given as SVG of w x h pixels and scaled to the page width,
+    // A drawing of w x h pixels made by `draw`, scaled to the page width,
     // under its heading and a line that introduces it (either may be empty),
     // with lines of text under it: all of it on one page.
-    void Figure(const QString& heading, const QString& intro, const std::string& svg, int w, int h,
-                const QStringList& below = {}) {
+    void Figure(const QString& heading, const QString& intro, const std::function<void(Canvas&)>& draw, int w,
+                int h, const QStringList& below = {}) {
         const double text = LineHeight(kTextSize);
         const double drawing = width_ * h / w;
         double whole = drawing;
@@ -243,9 +277,13 @@ public:
             Space(3);
         }
         if (painter_) {
-            QSvgRenderer renderer(QByteArray::fromStdString(svg));
-            if (!renderer.isValid()) throw RunError("PDF: рисунок не читается");
-            renderer.render(painter_, QRectF(0, y_, width_, drawing));
+            painter_->save();
+            painter_->translate(0, y_);
+            painter_->scale(width_ / w, width_ / w);
+            painter_->setClipRect(QRect(0, 0, w, h));
+            PageCanvas canvas(*painter_, FontOf(kTextSize));
+            draw(canvas);
+            painter_->restore();
         }
         y_ += drawing;
         if (!below.isEmpty()) {
@@ -367,14 +405,13 @@ QString TitleBlock(const PdfReportOptions& o) {
 
 void ComposeResults(ReportLayout& l, TrussData& t, const Results& r, const PdfReportOptions& o) {
     const char sep = o.decimal_separator;
-    {
-        SvgCanvas svg(kDiagramWidth, kDiagramHeight);
-        ForceDiagramOptions diagram;
-        diagram.mode = LabelMode::kFile;
-        diagram.decimal_separator = sep;
-        DrawForceDiagram(svg, t, kDiagramWidth, kDiagramHeight, diagram);
-        l.Figure(QStringLiteral("Диаграмма усилий"), QString(), svg.Document(), kDiagramWidth, kDiagramHeight);
-    }
+    ForceDiagramOptions diagram;
+    diagram.mode = LabelMode::kFile;
+    diagram.decimal_separator = sep;
+    l.Figure(
+        QStringLiteral("Диаграмма усилий"), QString(),
+        [&](Canvas& c) { DrawForceDiagram(c, t, kDiagramWidth, kDiagramHeight, diagram); }, kDiagramWidth,
+        kDiagramHeight);
 
     l.Table(QStringLiteral("Перемещения узлов"),
             QStringLiteral("При EF = 1: u — вправо, v — вверх; x, y — место узла."),
@@ -384,13 +421,12 @@ void ComposeResults(ReportLayout& l, TrussData& t, const Results& r, const PdfRe
              {QStringLiteral("EF·u, кН·м"), 100, true},
              {QStringLiteral("EF·v, кН·м"), 100, true}},
             DisplacementRows(t, r.displacements, sep));
-    {
-        SvgCanvas svg(kDeformedWidth, kDeformedHeight);
-        DeformedShapeOptions shape;
-        shape.decimal_separator = sep;
-        DrawDeformedShape(svg, t, r.displacements, kDeformedWidth, kDeformedHeight, shape);
-        l.Figure(QStringLiteral("Деформированная схема"), QString(), svg.Document(), kDeformedWidth, kDeformedHeight);
-    }
+    DeformedShapeOptions shape;
+    shape.decimal_separator = sep;
+    l.Figure(
+        QStringLiteral("Деформированная схема"), QString(),
+        [&](Canvas& c) { DrawDeformedShape(c, t, r.displacements, kDeformedWidth, kDeformedHeight, shape); },
+        kDeformedWidth, kDeformedHeight);
 
     if (!r.influence) return;
     const InfluenceLines& lines = *r.influence;
@@ -404,16 +440,16 @@ void ComposeResults(ReportLayout& l, TrussData& t, const Results& r, const PdfRe
     const QString intro = QStringLiteral("Расчётные усилия: постоянная нагрузка и подвижная q = %1 или P = %2.")
                               .arg(Q(FormatGeneral(o.live, sep)), Q(FormatGeneral(o.force, sep)));
     for (int k = 1; k <= lines.Unknowns(); ++k) {
-        SvgCanvas svg(kPictureWidth, kInfluenceBandHeight);
-        DrawInfluenceLine(svg, lines, k, layout, 0, kPictureWidth, kInfluenceBandHeight, point);
         const DesignForces d = Design(lines, k, o.live, o.force);
         auto node = [](int m) { return m == 0 ? QStringLiteral("—") : QString::number(m); };
         const QString design = QStringLiteral("S пост. = %1;  q: S max = %2, S min = %3;  P: S max = %4 (узел %5), "
                                               "S min = %6 (узел %7)")
                                    .arg(number(d.Dead), number(d.QMax), number(d.QMin), number(d.PMax),
                                         node(d.PMaxNode), number(d.PMin), node(d.PMinNode));
-        l.Figure(k == 1 ? heading : QString(), k == 1 ? intro : QString(), svg.Document(), kPictureWidth,
-                 kInfluenceBandHeight, {design});
+        l.Figure(
+            k == 1 ? heading : QString(), k == 1 ? intro : QString(),
+            [&](Canvas& c) { DrawInfluenceLine(c, lines, k, layout, 0, kPictureWidth, kInfluenceBandHeight, point); },
+            kPictureWidth, kInfluenceBandHeight, {design});
         l.Space(4);
     }
 }

@@ -669,8 +669,8 @@ TEST(BatchCommand, PdfCarriesTheTitleBlockAndTheInfluenceLines) {
                                       "--influence", "upper", "--default"},
                                 WithEnvironment("LC_ALL=C"));
     ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_EQ(std::system(("pdftotext -layout " + Quoted((dir / "Gorva.pdf").string()) + " " +
-                           Quoted((dir / "Gorva.pdf.txt").string()))
+    ASSERT_EQ(std::system(("pdftotext -layout " + Quoted(dir / "Gorva.pdf") + " " +
+                           Quoted(dir / "Gorva.pdf.txt"))
                               .c_str()),
               0);
     const std::string text = ReadAll(dir / "Gorva.pdf.txt");

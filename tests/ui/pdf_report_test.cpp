@@ -230,8 +230,7 @@ private slots:
             const QString page = PageText(pdf, p);
             QVERIFY(page.contains(QString("Страница %1 из %2").arg(p).arg(pages)));
             const int here = page.count("Линия влияния:");
-            QCOMPARE(page.count("Ω⁺ = "), here);
-            QCOMPARE(page.count("S пост. = "), here);
+            QVERIFY2(page.count("Ω⁺ = ") == here && page.count("S пост. = ") == here, qPrintable(page));
             plots += here;
             fullest = std::max(fullest, here);
         }
