@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "analysis/displacements.h"
 #include "analysis/moving_load.h"
 #include "analysis/solve.h"
 #include "batch/influence_output.h"
 #include "analysis/unknowns.h"
 #include "batch/qt_outputs.h"
 #include "batch/staged_files.h"
+#include "draw/svg_canvas.h"
+#include "draw/truss_fit.h"
 #include "files/data_file.h"
+#include "files/displacements_csv.h"
 #include "files/influence_table.h"
 #include "files/text_report.h"
 #include "files/worksheet_csv.h"
@@ -60,6 +64,9 @@ struct Options {
     bool svg = false;
     bool pdf = false;
     bool worksheet = false;
+    bool displacements = false;
+    bool forces_svg = false;
+    std::string author, group, variant;  // the PDF's title block
     bool use_default = false;
     std::vector<std::string> files;
     std::vector<ShapeCommand> shapes;  // in the order of the command line
@@ -154,6 +161,22 @@ Json ResultJson(const Json& file, const TrussData& t) {
     return j;
 }
 
+// The displacements of every node, as "Displacements.csv" gives them.
+Json DisplacementsJson(const TrussData& t, const gorva::NodeDisplacements& d) {
+    const std::vector<gorva::ModelPoint> nodes = gorva::NodePositions(t);
+    Json a = Json::array();
+    for (int m = 1; m <= gorva::Unknowns(t.N).NodeCount(); ++m) {
+        Json node = Json::object();
+        node["node"] = m;
+        node["x"] = static_cast<double>(nodes[m].x);
+        node["y"] = static_cast<double>(nodes[m].y);
+        node["u"] = static_cast<double>(d[m].u);
+        node["v"] = static_cast<double>(d[m].v);
+        a.push_back(node);
+    }
+    return a;
+}
+
 // A message of the core may run over lines (the run-time text, then the file
 // it concerns); on stderr it stays one line, for scripts that read it.
 std::string OneLine(std::string text) {
@@ -225,8 +248,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // Runs one input through Open, the drawing's normalisation, the shape
-// commands, Solve and every output asked for; returns the JSON object of the
-// influence lines (null without --influence). `qt` is the loaded module of
+// commands, Solve and every output asked for; returns what the JSON line
+// adds to the results: "influence" with --influence, "displacements" with
+// --displacements. `qt` is the loaded module of
 // the outputs that need Qt, when one is asked for. Every output is made in
 // full under a hidden name first, and only when all are made do they take
 // their names (and --save writes the data file): an input that fails leaves
@@ -265,8 +289,16 @@ Json Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
             throw gorva::RunError(Replaced(e.what(), temp, target));
         }
     };
+    GorvaOutputOptions pdf;
+    pdf.decimal_separator = gorva::RegionalDecimalSeparator();  // as the window's boxes show numbers
+    pdf.author = o.author.c_str();
+    pdf.group = o.group.c_str();
+    pdf.variant = o.variant.c_str();
+    pdf.influence = o.influence.empty() ? 0 : o.influence == "upper" ? 2 : 1;
+    pdf.live = o.live;
+    pdf.force = o.force;
     const auto qt_output = [&](const char* kind) {
-        return [&t, qt, kind](const std::string& path) { qt->Write(kind, t, path); };
+        return [&t, qt, kind, &pdf](const std::string& path) { qt->Write(kind, t, path, pdf); };
     };
     // The pictures are the drawing's, made before the solve as in the window.
     if (o.picture) stage("Truss.jpg", qt_output(gorva::kJpegOutput));
@@ -278,17 +310,26 @@ Json Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
     if (o.pdf) stage("Gorva.pdf", qt_output(gorva::kPdfOutput));
     if (o.worksheet)
         stage(gorva::kWorksheetFileName, [&](const std::string& path) { gorva::WriteWorksheetCsv(t, path); });
-    Json influence = nullptr;
+    if (o.forces_svg)
+        stage(gorva::kForcesSvgFileName, [&](const std::string& path) { gorva::WriteFileBytes(path, gorva::ForcesSvg(t)); });
+    Json extra = Json::object();
     if (!o.influence.empty()) {
         const auto chord = o.influence == "upper" ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
         stage(gorva::kInfluenceCsvName, [&](const std::string& path) {
-            influence = gorva::WriteInfluence(t, chord, o.live, o.force, path);
+            extra["influence"] = gorva::WriteInfluence(t, chord, o.live, o.force, path);
         });
+    }
+    if (o.displacements) {
+        auto d = std::make_unique<gorva::NodeDisplacements>();
+        gorva::ComputeDisplacements(t, *d);
+        stage(gorva::kDisplacementsCsvName,
+              [&](const std::string& path) { gorva::WriteFileBytes(path, gorva::DisplacementsCsv(t, *d)); });
+        extra["displacements"] = DisplacementsJson(t, *d);
     }
     if (!o.save.empty()) gorva::SaveTrussFile(t);
     staged.PutInPlace();
     folder.Keep();
-    return influence;
+    return extra;
 }
 
 int Run(const Options& o) {
@@ -316,17 +357,18 @@ int Run(const Options& o) {
         const Json file = in.file ? Json(*in.file) : Json(nullptr);
         const std::string label = in.file ? *in.file : "--default";
         try {
-            const Json influence = Process(in, o, qt ? &*qt : nullptr, *t);
+            const Json extra = Process(in, o, qt ? &*qt : nullptr, *t);
             if (o.json) {
                 Json line = ResultJson(file, *t);
-                if (!o.influence.empty()) line["influence"] = influence;
+                for (const auto& [key, value] : extra.items()) line[key] = value;
                 std::cout << Dump(line) << '\n';
             } else {
                 std::cout << label << ": Gorva.tex, Gorva.txt";
                 for (const QtOutput& q : kQtOutputs)
                     if (o.*q.asked) std::cout << ", " << q.file;
-                std::cout << (o.worksheet ? ", Worksheet.csv" : "")
-                          << (o.influence.empty() ? "" : ", Influence.csv") << " -> "
+                std::cout << (o.worksheet ? ", Worksheet.csv" : "") << (o.forces_svg ? ", Forces.svg" : "")
+                          << (o.influence.empty() ? "" : ", Influence.csv")
+                          << (o.displacements ? ", Displacements.csv" : "") << " -> "
                           << (in.dir.empty() ? "." : in.dir) << '\n';
             }
         } catch (const std::exception& e) {  // RunError, and the rare bad_alloc
@@ -418,7 +460,14 @@ int main(int argc, char** argv) {
         ->option_text("FILE");
     app.add_flag("--picture", o.picture, "записать и рисунок фермы Truss.jpg");
     app.add_flag("--svg", o.svg, "записать и векторный рисунок фермы Truss.svg");
-    app.add_flag("--pdf", o.pdf, "записать и отчёт Gorva.pdf (без TeX)");
+    CLI::Option* pdf = app.add_flag(
+        "--pdf", o.pdf,
+        "записать и отчёт Gorva.pdf (без TeX): с диаграммой усилий, перемещениями узлов и деформированной "
+        "схемой, с --influence ещё и с линиями влияния всех стержней и реакций; числа - с десятичным "
+        "разделителем региональных настроек (LC_ALL, LC_NUMERIC, LANG)");
+    app.add_option("--author", o.author, "«Выполнил» в заголовке Gorva.pdf")->option_text("TEXT")->needs(pdf);
+    app.add_option("--group", o.group, "«Группа» в заголовке Gorva.pdf")->option_text("TEXT")->needs(pdf);
+    app.add_option("--variant", o.variant, "«Вариант» в заголовке Gorva.pdf")->option_text("TEXT")->needs(pdf);
     CLI::Option* influence =
         app.add_option("--influence", o.influence,
                        "линии влияния при езде понизу (lower) или поверху (upper): Influence.csv рядом с "
@@ -434,6 +483,11 @@ int main(int argc, char** argv) {
         ->option_text("P")
         ->needs(influence);
     app.add_flag("--worksheet", o.worksheet, "записать и проверку прогиба Worksheet.csv (UTF-8)");
+    app.add_flag("--displacements", o.displacements,
+                 "записать и перемещения узлов Displacements.csv (UTF-8; node,x,y,u,v при EF = 1: u - вправо, "
+                 "v - вверх), с --json ещё и в строке JSON");
+    app.add_flag("--forces-svg", o.forces_svg,
+                 "записать и диаграмму усилий Forces.svg (подписаны все стержни с ненулевым усилием)");
     CLI::Option* def = app.add_flag("--default", o.use_default, "рассчитать ферму, с которой начинает программа");
     CLI::Option* files = app.add_option("FILE", o.files, "файлы фермы");
     def->excludes(files);

@@ -46,8 +46,9 @@ QtOutputs QtOutputs::Load() {
     throw RunError(std::string("нет модуля ") + GORVA_QT_OUTPUTS_FILE + " (искали: " + searched + ")");
 }
 
-void QtOutputs::Write(const char* kind, TrussData& t, const std::string& path) const {
-    if (const char* error = write_(kind, &t, path.c_str())) throw RunError(error);
+void QtOutputs::Write(const char* kind, TrussData& t, const std::string& path,
+                      const GorvaOutputOptions& options) const {
+    if (const char* error = write_(kind, &t, path.c_str(), &options)) throw RunError(error);
 }
 
 }  // namespace gorva

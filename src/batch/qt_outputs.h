@@ -1,5 +1,6 @@
 // The outputs of the batch command that need Qt: the picture "Truss.jpg",
-// the vector picture "Truss.svg" and the PDF report "Gorva.pdf". They live in a module of their own, which gorva-batch loads
+// the vector picture "Truss.svg" and the PDF report "Gorva.pdf". They live
+// in a module of their own, which gorva-batch loads
 // only when such an output is asked for: without it the command starts as a
 // plain program, without loading Qt.
 //
@@ -12,18 +13,31 @@
 #include "model/truss_data.h"
 
 extern "C" {
+// What the PDF report carries besides the results; the pictures take none
+// of it. Texts are UTF-8 and never null.
+struct GorvaOutputOptions {
+    char decimal_separator = '.';
+    const char* author = "";
+    const char* group = "";
+    const char* variant = "";
+    int influence = 0;  // the influence lines: 0 none, 1 riding the lower chord, 2 the upper
+    double live = 1;    // q
+    double force = 1;   // P
+};
+
 // Writes the output of kind `kind` for `model` to the file `path`. Returns
 // nullptr when it is written, otherwise the error text (UTF-8), which stays
 // valid until the next call. May change what every drawing changes: the
 // derived values of UpdateDerived.
-using GorvaWriteOutput = const char*(const char* kind, gorva::TrussData* model, const char* path);
+using GorvaWriteOutput = const char*(const char* kind, gorva::TrussData* model, const char* path,
+                                     const GorvaOutputOptions* options);
 }
 
 namespace gorva {
 
 // The entry point's name; its number changes whenever its call does, so
 // that a module of another build is refused rather than called wrongly.
-inline constexpr const char* kQtOutputsEntry = "gorva_write_output_v1";
+inline constexpr const char* kQtOutputsEntry = "gorva_write_output_v2";
 
 // The kinds of output.
 inline constexpr const char* kJpegOutput = "jpeg";  // the truss picture, as "Truss.jpg" is written
@@ -39,7 +53,7 @@ public:
     static QtOutputs Load();
 
     // Raises a RunError with the module's text when the output fails.
-    void Write(const char* kind, TrussData& t, const std::string& path) const;
+    void Write(const char* kind, TrussData& t, const std::string& path, const GorvaOutputOptions& options = {}) const;
 
 private:
     explicit QtOutputs(GorvaWriteOutput* write) : write_(write) {}

@@ -46,6 +46,7 @@
 #include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui/pdf_report.h"
+#include "ui/pdf_title_dialog.h"
 #include "ui/qt_canvas.h"
 #include "ui/results_window.h"
 #include "ui/spin_box.h"
@@ -442,9 +443,11 @@ void MainWindow::pdfReport() {
         const std::optional<QString> chosen =
             choosePdfFile ? choosePdfFile() : defaultExportDialog(kPdfDialog, "Отчёт PDF|*.pdf", kPdfReportName);
         if (!chosen) return;
+        const std::optional<PdfReportOptions> options = AskPdfReportOptions(this, !choosePdfFile);
+        if (!options) return;
         // Named as Save names its file, with the system's reason.
         const std::string path = LocalFileName(QFileInfo(*chosen).absoluteFilePath());
-        NamingFileOnIoError(path, [&] { WritePdfReport(model_, path); });
+        NamingFileOnIoError(path, [&] { WritePdfReport(model_, path, *options); });
     });
 }
 

@@ -1,6 +1,8 @@
 #include "ui/pdf_report.h"
 
 #include <array>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,10 +18,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
+#include <QPolygon>
 
+#include "analysis/displacements.h"
 #include "analysis/unknowns.h"
 #include "analysis/worksheet.h"
+#include "draw/deformed_shape.h"
+#include "draw/force_diagram.h"
+#include "draw/influence_drawing.h"
 #include "draw/truss_drawing.h"
+#include "draw/truss_fit.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
 #include "rtl/textfile.h"
@@ -49,9 +57,58 @@ const QColor kHeaderShade(0xE8, 0xE8, 0xE8);
 // The unit forces are small numbers: the TeX report gives them 4 decimals.
 constexpr int kUnitDecimals = 4;
 
+// The pictures of the results, in pixels of their own; each is scaled to the
+// width of the page. The influence lines are the window's band, lower, so
+// that several go on a page.
+constexpr int kDiagramWidth = 760;
+constexpr int kDiagramHeight = 440;
+constexpr int kDeformedWidth = 760;
+constexpr int kDeformedHeight = 360;
+constexpr int kInfluenceBandHeight = 170;
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-// A number as the files print it (full stop, `d` decimals), without padding.
-QString Fixed(long double x, int d) { return Q(FormatFixed(x, 0, d)); }
+// A number as the files print it (`d` decimals, without padding), with the
+// report's decimal separator.
+QString Fixed(long double x, int d, char sep) {
+    std::string text = FormatFixed(x, 0, d);
+    if (sep != '.')
+        if (const std::size_t point = text.find('.'); point != std::string::npos) text[point] = sep;
+    return Q(text);
+}
+
+// The report's drawings straight onto the page, as vectors: the window's
+// canvas over the page's painter, with the texts at the pixel sizes the
+// pictures ask for and the polygons of the arrows filled.
+class PageCanvas : public QtCanvas {
+public:
+    PageCanvas(QPainter& painter, const QFont& font) : QtCanvas(painter, font), painter_(painter), font_(font) {
+        PageCanvas::SetFontPixelSize(kDefaultFontPixelSize);
+    }
+    void SetFontPixelSize(int pixels) override {
+        Canvas::SetFontPixelSize(pixels);
+        font_.setPixelSize(pixels);
+        SetFont(font_);
+        painter_.setFont(font_);
+    }
+    void SetBrushColor(Color c) override {
+        QtCanvas::SetBrushColor(c);
+        brush_ = QColor(c.r, c.g, c.b);
+    }
+    void Polygon(const ScreenPoint* points, int count) override {
+        if (count <= 0) return;
+        QPolygon polygon;
+        for (int i = 0; i < count; ++i) polygon << QPoint(points[i].x, points[i].y);
+        painter_.setPen(QPen(PenColor(), PenWidth()));
+        painter_.setBrush(brush_);
+        painter_.drawPolygon(polygon);
+        MoveTo(points[0].x, points[0].y);
+    }
+
+private:
+    QPainter& painter_;
+    QFont font_;
+    QColor brush_ = Qt::white;
+};
 
 struct Column {
     QString title;
@@ -155,7 +212,7 @@ public:
         // have no kerning.
         std::array<double, 128> advance{};
         if (painter_)
-            for (char c : std::string_view("0123456789.-")) advance[static_cast<unsigned char>(c)] = fm.horizontalAdvance(QChar::fromLatin1(c));
+            for (char c : std::string_view("0123456789.,-")) advance[static_cast<unsigned char>(c)] = fm.horizontalAdvance(QChar::fromLatin1(c));
         auto width_of = [&](const QString& text) {
             double w = 0;
             for (const QChar c : text) {
@@ -198,7 +255,46 @@ public:
         rule();
     }
 
+    // A drawing of w x h pixels made by `draw`, scaled to the page width,
+    // under its heading and a line that introduces it (either may be empty),
+    // with lines of text under it: all of it on one page.
+    void Figure(const QString& heading, const QString& intro, const std::function<void(Canvas&)>& draw, int w,
+                int h, const QStringList& below = {}) {
+        const double text = LineHeight(kTextSize);
+        const double drawing = width_ * h / w;
+        double whole = drawing;
+        if (!heading.isEmpty()) whole += (6 + 2) * unit_ + LineHeight(kHeadingSize);
+        if (!intro.isEmpty()) whole += text + 3 * unit_;
+        if (!below.isEmpty()) whole += 2 * unit_ + below.size() * text;
+        Need(whole);
+        if (!heading.isEmpty()) {
+            Space(6);
+            Line(heading, kHeadingSize, true);
+            Space(2);
+        }
+        if (!intro.isEmpty()) {
+            Line(intro, kTextSize);
+            Space(3);
+        }
+        if (painter_) {
+            painter_->save();
+            painter_->translate(0, y_);
+            painter_->scale(width_ / w, width_ / w);
+            painter_->setClipRect(QRect(0, 0, w, h));
+            PageCanvas canvas(*painter_, FontOf(kTextSize));
+            draw(canvas);
+            painter_->restore();
+        }
+        y_ += drawing;
+        if (!below.isEmpty()) {
+            Space(2);
+            for (const QString& line : below) Line(line, kTextSize);
+        }
+    }
+
 private:
+    double LineHeight(double points) const { return QFontMetricsF(FontOf(points), &writer_).lineSpacing(); }
+
     void Need(double h) {
         if (y_ + h > bottom_ && y_ > 0) NewPage();
     }
@@ -232,11 +328,11 @@ private:
 };
 
 // The forces under the unit load, panel by panel as in the table above.
-std::vector<QStringList> UnitForceRows(const TrussData& t) {
+std::vector<QStringList> UnitForceRows(const TrussData& t, char sep) {
     const int n = t.N;
     const Unknowns u(n);
     std::vector<QStringList> rows;
-    auto f = [&t](int k) { return Fixed(t.Solution[k][2], kUnitDecimals); };
+    auto f = [&t, sep](int k) { return Fixed(t.Solution[k][2], kUnitDecimals, sep); };
     for (int i = 1; i <= n; ++i)
         rows.push_back({QString::number(i), f(u.LowerChord(i)), f(u.Post(i)), f(u.UpperChord(i)), f(u.Diagonal(i))});
     rows.push_back({QString::number(n + 1), QString(), f(u.Post(n + 1)), QString(), QString()});
@@ -245,16 +341,16 @@ std::vector<QStringList> UnitForceRows(const TrussData& t) {
 
 // The dimensions and forces of "Gorva.txt", with its decimals (the last
 // post's force with two).
-std::vector<QStringList> ForceRows(const TrussData& t) {
+std::vector<QStringList> ForceRows(const TrussData& t, char sep) {
     const int n = t.N;
     const Unknowns u(n);
     std::vector<QStringList> rows;
-    auto f = [&t](int k) { return Fixed(t.Solution[k][1], 3); };
+    auto f = [&t, sep](int k) { return Fixed(t.Solution[k][1], 3, sep); };
     for (int i = 1; i <= n; ++i)
-        rows.push_back({QString::number(i), Fixed(t.a[i], 3), Fixed(t.h[i], 3), Fixed(t.y[i], 3), f(u.LowerChord(i)),
-                        f(u.Post(i)), f(u.UpperChord(i)), f(u.Diagonal(i))});
-    rows.push_back({QString::number(n + 1), QString(), Fixed(t.h[n + 1], 3), Fixed(t.y[n + 1], 3), QString(),
-                    Fixed(t.Solution[u.Post(n + 1)][1], 2), QString(), QString()});
+        rows.push_back({QString::number(i), Fixed(t.a[i], 3, sep), Fixed(t.h[i], 3, sep), Fixed(t.y[i], 3, sep),
+                        f(u.LowerChord(i)), f(u.Post(i)), f(u.UpperChord(i)), f(u.Diagonal(i))});
+    rows.push_back({QString::number(n + 1), QString(), Fixed(t.h[n + 1], 3, sep), Fixed(t.y[n + 1], 3, sep), QString(),
+                    Fixed(t.Solution[u.Post(n + 1)][1], 2, sep), QString(), QString()});
     return rows;
 }
 
@@ -265,20 +361,107 @@ std::vector<Column> WithBarColumns(std::vector<Column> columns) {
     return columns;
 }
 
-std::vector<QStringList> WorksheetRows(const Worksheet& w) {
+std::vector<QStringList> WorksheetRows(const Worksheet& w, char sep) {
     std::vector<QStringList> rows;
     for (int r = 1; r <= w.Count; ++r) {
         const WorksheetRow& x = w.Rows[r];
-        rows.push_back({Q(RowName(w, r)), Fixed(x.L, 3), Fixed(x.S, 3), Fixed(x.s, kUnitDecimals), Fixed(x.SsL, 3)});
+        rows.push_back({Q(RowName(w, r)), Fixed(x.L, 3, sep), Fixed(x.S, 3, sep), Fixed(x.s, kUnitDecimals, sep),
+                        Fixed(x.SsL, 3, sep)});
     }
-    rows.push_back({QStringLiteral("Σ S·s̄·L"), QString(), QString(), QString(), Fixed(w.Sum, 6)});
+    rows.push_back({QStringLiteral("Σ S·s̄·L"), QString(), QString(), QString(), Fixed(w.Sum, 6, sep)});
     return rows;
 }
 
-void Compose(ReportLayout& l, TrussData& t, const Worksheet& w, const QString& file, const QString& date) {
+// What the report shows beyond the model and its solve, found once for both
+// runs over the layout.
+struct Results {
+    Worksheet worksheet;
+    NodeDisplacements displacements;
+    std::unique_ptr<InfluenceLines> influence;  // null: not asked for
+};
+
+// The nodes where they stand and how far they move.
+std::vector<QStringList> DisplacementRows(const TrussData& t, const NodeDisplacements& d, char sep) {
+    const std::vector<ModelPoint> nodes = NodePositions(t);
+    std::vector<QStringList> rows;
+    for (int m = 1; m <= Unknowns(t.N).NodeCount(); ++m)
+        rows.push_back({QString::number(m), Fixed(nodes[m].x, 3, sep), Fixed(nodes[m].y, 3, sep),
+                        Fixed(d[m].u, 3, sep), Fixed(d[m].v, 3, sep)});
+    return rows;
+}
+
+// The title block for handing the report in: the fields given, on one line.
+QString TitleBlock(const PdfReportOptions& o) {
+    QStringList fields;
+    const struct {
+        const char* label;
+        const std::string& value;
+    } items[] = {{"Выполнил", o.author}, {"Группа", o.group}, {"Вариант", o.variant}};
+    for (const auto& item : items)
+        if (!QString::fromStdString(item.value).trimmed().isEmpty())
+            fields << QString::fromUtf8(item.label) + QStringLiteral(": ") + Q(item.value).trimmed();
+    return fields.join(QStringLiteral("     "));
+}
+
+void ComposeResults(ReportLayout& l, TrussData& t, const Results& r, const PdfReportOptions& o) {
+    const char sep = o.decimal_separator;
+    ForceDiagramOptions diagram;
+    diagram.mode = LabelMode::kFile;
+    diagram.decimal_separator = sep;
+    l.Figure(
+        QStringLiteral("Диаграмма усилий"), QString(),
+        [&](Canvas& c) { DrawForceDiagram(c, t, kDiagramWidth, kDiagramHeight, diagram); }, kDiagramWidth,
+        kDiagramHeight);
+
+    l.Table(QStringLiteral("Перемещения узлов"),
+            QStringLiteral("При EF = 1: u — вправо, v — вверх; x, y — место узла."),
+            {{QStringLiteral("Узел"), 40, true},
+             {QStringLiteral("x, м"), 70, true},
+             {QStringLiteral("y, м"), 70, true},
+             {QStringLiteral("EF·u, кН·м"), 100, true},
+             {QStringLiteral("EF·v, кН·м"), 100, true}},
+            DisplacementRows(t, r.displacements, sep));
+    DeformedShapeOptions shape;
+    shape.decimal_separator = sep;
+    l.Figure(
+        QStringLiteral("Деформированная схема"), QString(),
+        [&](Canvas& c) { DrawDeformedShape(c, t, r.displacements, kDeformedWidth, kDeformedHeight, shape); },
+        kDeformedWidth, kDeformedHeight);
+
+    if (!r.influence) return;
+    const InfluenceLines& lines = *r.influence;
+    ScreenLayout layout;
+    ComputeLayout(t, layout, kBox1Height);
+    const std::string point(1, sep);
+    auto number = [&](long double x) { return Q(InfluenceNumber(x, point)); };
+    const QString heading = QStringLiteral("Линии влияния (езда %1)")
+                                .arg(lines.Chord == LoadedChord::kLower ? QStringLiteral("понизу")
+                                                                        : QStringLiteral("поверху"));
+    const QString intro = QStringLiteral("Расчётные усилия: постоянная нагрузка и подвижная q = %1 или P = %2.")
+                              .arg(Q(FormatGeneral(o.live, sep)), Q(FormatGeneral(o.force, sep)));
+    for (int k = 1; k <= lines.Unknowns(); ++k) {
+        const DesignForces d = Design(lines, k, o.live, o.force);
+        auto node = [](int m) { return m == 0 ? QStringLiteral("—") : QString::number(m); };
+        const QString design = QStringLiteral("S пост. = %1;  q: S max = %2, S min = %3;  P: S max = %4 (узел %5), "
+                                              "S min = %6 (узел %7)")
+                                   .arg(number(d.Dead), number(d.QMax), number(d.QMin), number(d.PMax),
+                                        node(d.PMaxNode), number(d.PMin), node(d.PMinNode));
+        l.Figure(
+            k == 1 ? heading : QString(), k == 1 ? intro : QString(),
+            [&](Canvas& c) { DrawInfluenceLine(c, lines, k, layout, 0, kPictureWidth, kInfluenceBandHeight, point); },
+            kPictureWidth, kInfluenceBandHeight, {design});
+        l.Space(4);
+    }
+}
+
+void Compose(ReportLayout& l, TrussData& t, const Results& r, const PdfReportOptions& o, const QString& file,
+             const QString& date) {
+    const Worksheet& w = r.worksheet;
+    const char sep = o.decimal_separator;
     const int n = t.N;
     const Unknowns u(n);
     l.Line(QStringLiteral("Расчёт фермы «%1»").arg(file), kTitleSize, true, date);
+    if (const QString block = TitleBlock(o); !block.isEmpty()) l.Line(block, kTextSize);
     l.Line(QStringLiteral("Панелей: %1, нагрузок: %2; неподвижная опора в узле %3, подвижная — в узле %4")
                .arg(n)
                .arg(t.Np)
@@ -290,8 +473,8 @@ void Compose(ReportLayout& l, TrussData& t, const Worksheet& w, const QString& f
 
     std::vector<QStringList> loads;
     for (int k = 1; k <= t.Np; ++k)
-        loads.push_back({QString::number(k), QString::number(t.LoadNode[k]), Fixed(t.LoadForce[k], 3),
-                         Fixed(t.LoadAngle[k], 2)});
+        loads.push_back({QString::number(k), QString::number(t.LoadNode[k]), Fixed(t.LoadForce[k], 3, sep),
+                         Fixed(t.LoadAngle[k], 2, sep)});
     l.Table(QStringLiteral("Нагрузки"), QString(),
             {{QStringLiteral("№"), 30, true},
              {QStringLiteral("Узел"), 40, true},
@@ -304,22 +487,22 @@ void Compose(ReportLayout& l, TrussData& t, const Worksheet& w, const QString& f
                             {QStringLiteral("a(i)"), 55, true},
                             {QStringLiteral("h(i)"), 55, true},
                             {QStringLiteral("y(i)"), 55, true}}),
-            ForceRows(t));
+            ForceRows(t, sep));
     l.Space(3);
     QString diagonals;
     for (int i = 1; i <= n; ++i) diagonals += (i > 1 ? QStringLiteral(", ") : QString()) + QChar::fromLatin1(t.Diag[i]);
     l.Line(QStringLiteral("Раскосы: ") + diagonals, kTextSize);
     l.Line(QStringLiteral("Реакции опор: X%1 = %2, Y%1 = %3, Y%4 = %5 (направляющий угол опорного стержня %6°)")
                .arg(t.SupportA)
-               .arg(Fixed(t.Solution[u.Xa()][1], 3), Fixed(t.Solution[u.Ya()][1], 3))
+               .arg(Fixed(t.Solution[u.Xa()][1], 3, sep), Fixed(t.Solution[u.Ya()][1], 3, sep))
                .arg(t.SupportB)
-               .arg(Fixed(t.Solution[u.Yb()][1], 3), Fixed(t.SupportAngle, 1)),
+               .arg(Fixed(t.Solution[u.Yb()][1], 3, sep), Fixed(t.SupportAngle, 1, sep)),
            kTextSize);
 
     l.Table(QStringLiteral("Усилия в стержнях от единичной силы в узле %1").arg(t.DeflNode), QString(),
-            WithBarColumns({{QStringLiteral("i"), 30, true}}), UnitForceRows(t));
+            WithBarColumns({{QStringLiteral("i"), 30, true}}), UnitForceRows(t, sep));
     l.Space(3);
-    const QString printed = Q(FormatFixed(t.Delta, 0, 3));
+    const QString printed = Fixed(t.Delta, 3, sep);
     l.Line(QStringLiteral("Прогиб узла %1: %2/EF").arg(t.DeflNode).arg(printed), kTextSize, true);
 
     l.Table(QStringLiteral("Проверка прогиба (метод единичной нагрузки)"),
@@ -331,7 +514,7 @@ void Compose(ReportLayout& l, TrussData& t, const Worksheet& w, const QString& f
              {QStringLiteral("S, кН"), 80, true},
              {QStringLiteral("s̄"), 80, true},
              {QStringLiteral("S·s̄·L"), 90, true}},
-            WorksheetRows(w));
+            WorksheetRows(w, sep));
     l.Space(3);
     l.Line(SumAgreesWithPrintedDelta(w, t)
                ? QStringLiteral("Сумма совпадает с прогибом в отчётах: %1/EF.").arg(printed)
@@ -339,13 +522,20 @@ void Compose(ReportLayout& l, TrussData& t, const Worksheet& w, const QString& f
                                 "округляется после каждого слагаемого.")
                      .arg(printed),
            kTextSize);
+
+    ComposeResults(l, t, r, o);
 }
 
 }  // namespace
 
-void WritePdfReport(TrussData& t, const std::string& path) {
-    Worksheet w;
-    BuildWorksheet(t, w);
+void WritePdfReport(TrussData& t, const std::string& path, const PdfReportOptions& options) {
+    Results r;
+    BuildWorksheet(t, r.worksheet);
+    ComputeDisplacements(t, r.displacements);
+    if (options.influence) {
+        r.influence = std::make_unique<InfluenceLines>();
+        ComputeInfluence(t, options.chord, *r.influence);
+    }
     const QString file = QFileInfo(QFile::decodeName(QByteArray::fromStdString(t.DataFileName))).fileName();
     const QString date = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     const QString footer = QStringLiteral("ГОРВА — %1 — %2").arg(file, date);
@@ -361,12 +551,12 @@ void WritePdfReport(TrussData& t, const std::string& path) {
     writer.setCreator(QString::fromUtf8(kApplicationTitle));
 
     ReportLayout count(writer, nullptr, 0, footer);
-    Compose(count, t, w, file, date);
+    Compose(count, t, r, options, file, date);
     {
         QPainter painter;
         if (!painter.begin(&writer)) throw RunError("PDF: не удаётся начать документ");
         ReportLayout draw(writer, &painter, count.Pages(), footer);
-        Compose(draw, t, w, file, date);
+        Compose(draw, t, r, options, file, date);
     }
     pdf.close();
     WriteFileBytes(path, std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));

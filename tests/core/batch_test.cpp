@@ -28,6 +28,8 @@
 
 #include "analysis/influence.h"
 #include "analysis/solve.h"
+#include "analysis/unknowns.h"
+#include "draw/truss_fit.h"
 #include "file_test_util.h"
 #include "files/data_file.h"
 #include "files/influence_table.h"
@@ -35,6 +37,7 @@
 #include "model/shapes.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
+#include "rtl/numtext.h"
 #include "tex/tex_report.h"
 #include "test_models.h"
 
@@ -511,6 +514,175 @@ TEST(BatchCommand, InfluenceOptionsAreCheckedBeforeAnythingIsWritten) {
 // --shape and --symmetric: the window's commands on the truss read, in the
 // order of the command line, before the solve. Each run must give the data
 // file and the reports of the same core commands applied in the same order.
+// The CSV's rows split into their fields.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// Every node once, where the model puts it; the supports hold their nodes;
+// and the displacements fit the bars: each bar's change of length,
+// (Δu·dx + Δv·dy)/L from its two nodes, is S·L of its force. The JSON line
+// carries the same numbers.
+TEST(BatchCommand, DisplacementsAreWhereTheBarsStretch) {
+    ScratchDir dir;
+    auto t = StartUpModel();
+    t->SupportAngle = 60;  // support B slides along a slope, not along x
+    WriteAll(dir / "in.txt", TrussFileText(*t));
+    const BatchRun r = RunBatch(dir, {"--displacements", "--json", "in.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Displacements.csv", "Gorva.tex", "Gorva.txt", "in.txt"}));
+
+    NormalizeLikeDrawing(*t);
+    SolveTruss(*t);
+    const Unknowns u(t->N);
+    const auto rows = CsvRows(ReadAll(dir / "Displacements.csv"));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(u.NodeCount() + 1));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"node", "x", "y", "u", "v"}));
+    std::vector<long double> x(u.NodeCount() + 1), y(x.size()), du(x.size()), dv(x.size());
+    long double along = 0;
+    for (int m = 1; m <= u.NodeCount(); ++m) {
+        SCOPED_TRACE(m);
+        const auto& row = rows[m];
+        ASSERT_EQ(row.size(), 5u);
+        EXPECT_EQ(row[0], std::to_string(m));
+        x[m] = std::stod(row[1]);
+        y[m] = std::stod(row[2]);
+        du[m] = std::stod(row[3]);
+        dv[m] = std::stod(row[4]);
+    }
+    for (int j = 1; j <= t->N + 1; ++j) {
+        EXPECT_DOUBLE_EQ(static_cast<double>(x[u.LowerNode(j)]), static_cast<double>(along));
+        EXPECT_DOUBLE_EQ(static_cast<double>(x[u.UpperNode(j)]), static_cast<double>(along));
+        EXPECT_DOUBLE_EQ(static_cast<double>(y[u.LowerNode(j)]), static_cast<double>(t->y[j]));
+        EXPECT_DOUBLE_EQ(static_cast<double>(y[u.UpperNode(j)]),
+                         static_cast<double>(static_cast<long double>(t->y[j]) + t->h[j]));
+        if (j <= t->N) along += static_cast<long double>(t->a[j]);
+    }
+
+    long double largest = 0;
+    for (int k = 1; k <= u.BarCount(); ++k)
+        largest = std::max(largest, std::fabs(static_cast<long double>(t->Solution[k][1]) * t->BarLength[k]));
+    const long double tolerance = 1e-9L * largest;
+    for (int k = 1; k <= u.BarCount(); ++k) {
+        SCOPED_TRACE(BarName(k, t->N));
+        int from = 0, to = 0;
+        ASSERT_TRUE(BarNodes(*t, k, from, to));
+        const long double dx = x[to] - x[from], dy = y[to] - y[from], L = std::hypot(dx, dy);
+        const long double stretch = ((du[to] - du[from]) * dx + (dv[to] - dv[from]) * dy) / L;
+        EXPECT_NEAR(static_cast<double>(stretch),
+                    static_cast<double>(static_cast<long double>(t->Solution[k][1]) * t->BarLength[k]),
+                    static_cast<double>(tolerance));
+    }
+    EXPECT_NEAR(static_cast<double>(du[t->SupportA]), 0, static_cast<double>(tolerance));
+    EXPECT_NEAR(static_cast<double>(dv[t->SupportA]), 0, static_cast<double>(tolerance));
+    const long double alpha = 60 * kPi / 180;
+    EXPECT_NEAR(static_cast<double>(du[t->SupportB] * std::cos(alpha) + dv[t->SupportB] * std::sin(alpha)), 0,
+                static_cast<double>(tolerance));
+    EXPECT_NEAR(static_cast<double>(-dv[t->DeflNode]), t->Delta.ToDouble(), 1e-9 * std::fabs(t->Delta.ToDouble()));
+
+    const auto lines = JsonLines(r.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const json& d = lines[0].at("displacements");
+    ASSERT_EQ(d.size(), static_cast<std::size_t>(u.NodeCount()));
+    for (int m = 1; m <= u.NodeCount(); ++m) {
+        const json& node = d[m - 1];
+        EXPECT_EQ(node, json({{"node", m},
+                              {"x", std::stod(rows[m][1])},
+                              {"y", std::stod(rows[m][2])},
+                              {"u", std::stod(rows[m][3])},
+                              {"v", std::stod(rows[m][4])}}));
+    }
+    EXPECT_FALSE(JsonLines(RunBatch(dir, {"--json", "in.txt"}).out)[0].contains("displacements"));
+}
+
+// Well formed in the small: the declaration, then elements that close in
+// the order they open, one root. Returns the texts of the <text> elements.
+std::vector<std::string> SvgTexts(const std::string& svg, bool& well_formed) {
+    well_formed = svg.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", 0) == 0;
+    std::vector<std::string> open, texts;
+    int roots = 0;
+    for (std::size_t at = svg.find('<', 1); at != std::string::npos; at = svg.find('<', at + 1)) {
+        const std::size_t end = svg.find('>', at);
+        if (end == std::string::npos) return well_formed = false, texts;
+        const std::string tag = svg.substr(at + 1, end - at - 1);
+        if (tag.empty()) return well_formed = false, texts;
+        if (tag[0] == '/') {
+            if (open.empty() || open.back() != tag.substr(1)) return well_formed = false, texts;
+            open.pop_back();
+            continue;
+        }
+        const std::string name = tag.substr(0, tag.find_first_of(" />"));
+        if (open.empty()) ++roots;
+        if (name == "text") {
+            const std::size_t close = svg.find("</text>", end);
+            if (close == std::string::npos) return well_formed = false, texts;
+            texts.push_back(svg.substr(end + 1, close - end - 1));
+        }
+        if (tag.back() != '/') open.push_back(name);
+    }
+    well_formed = well_formed && open.empty() && roots == 1;
+    return texts;
+}
+
+// Every bar whose force is not 0 has its label, as the reports print the
+// force (full stop, 3 decimals), among the texts of the file.
+TEST(BatchCommand, ForcesSvgLabelsEveryBarThatCarriesAForce) {
+    ScratchDir dir;
+    const BatchRun r = RunBatch(dir, {"--forces-svg", "--default"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"Forces.svg", "Gorva.tex", "Gorva.txt"}));
+    bool well_formed = false;
+    std::vector<std::string> texts = SvgTexts(ReadAll(dir / "Forces.svg"), well_formed);
+    EXPECT_TRUE(well_formed);
+
+    auto t = StartUpModel();
+    NormalizeLikeDrawing(*t);
+    SolveTruss(*t);
+    int labelled = 0;
+    for (int k = 1; k <= Unknowns(t->N).BarCount(); ++k) {
+        const std::string label = FormatFixed(t->Solution[k][1], 0, 3);
+        if (label == "0.000" || label == "-0.000") continue;
+        const auto found = std::find(texts.begin(), texts.end(), label);
+        ASSERT_NE(found, texts.end()) << BarName(k, t->N) << " " << label;
+        texts.erase(found);  // two bars of one force need two labels
+        ++labelled;
+    }
+    EXPECT_GT(labelled, 0);
+}
+
+#ifdef GORVA_BATCH_HAS_PICTURE
+// The title block given on the command line, and the influence lines with
+// --influence, are in the report as a PDF reader reads it.
+TEST(BatchCommand, PdfCarriesTheTitleBlockAndTheInfluenceLines) {
+    if (std::system("pdftotext -v >/dev/null 2>&1") != 0) GTEST_SKIP() << "no pdftotext (poppler-utils)";
+    ScratchDir dir;
+    const BatchRun r = RunBatch(dir, {"--pdf", "--author", "Петров П. П.", "--group", "ПГС-3", "--variant", "12",
+                                      "--influence", "upper", "--default"},
+                                WithEnvironment("LC_ALL=C"));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(std::system(("pdftotext -layout " + Quoted(dir / "Gorva.pdf") + " " +
+                           Quoted(dir / "Gorva.pdf.txt"))
+                              .c_str()),
+              0);
+    const std::string text = ReadAll(dir / "Gorva.pdf.txt");
+    for (const char* part : {"Выполнил: Петров П. П.", "Группа: ПГС-3", "Вариант: 12", "Прогиб узла 5: 5746.464/EF",
+                             "Перемещения узлов", "Линии влияния (езда поверху)"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+
+    const BatchRun alone = RunBatch(dir, {"--author", "Петров", "--default"});
+    EXPECT_EQ(alone.status, 2) << "the title block belongs to --pdf";
+}
+#endif
+
 TEST(BatchCommand, ShapesAndSymmetricAreTheWindowCommandsInCommandLineOrder) {
     // An asymmetric truss: every panel, post and height differs, so that
     // mirroring before or after a shape moves different values.
@@ -641,7 +813,8 @@ std::map<std::string, std::string> FolderBytes(const std::string& folder) {
 // Every output into `out`; the PDF report only when asked, as it carries the
 // time it was made and so differs from run to run.
 std::vector<std::string> AllOutputs(const std::string& out, bool pdf = true) {
-    std::vector<std::string> args = {"--out", out, "--save", out + "/saved.txt", "--worksheet", "--influence", "lower"};
+    std::vector<std::string> args = {"--out", out, "--save", out + "/saved.txt", "--worksheet", "--influence", "lower",
+                                     "--displacements", "--forces-svg"};
 #ifdef GORVA_BATCH_HAS_PICTURE
     for (const char* a : {"--picture", "--svg"}) args.push_back(a);
     if (pdf) args.push_back("--pdf");
@@ -661,7 +834,7 @@ TEST(BatchCommand, AFailingSolveChangesNoFile) {
     WriteAll(dir / "turning.txt", TrussFileText(*t));
     std::filesystem::create_directory(dir / "out");
     for (const char* name : {"Gorva.tex", "Gorva.txt", "Worksheet.csv", "Influence.csv", "saved.txt", "Truss.jpg",
-                             "Truss.svg", "Gorva.pdf"})
+                             "Truss.svg", "Gorva.pdf", "Displacements.csv", "Forces.svg"})
         WriteAll(dir / (std::string("out/") + name), std::string("old ") + name);
     const auto before = FolderBytes(dir / "out");
 
@@ -682,7 +855,8 @@ TEST(BatchCommand, AFailingSolveChangesNoFile) {
 // An output whose name is a folder: the message names the file and the
 // system's reason as File -> Save does, and no other output is written.
 TEST(BatchCommand, AnOutputThatIsAFolderIsNamed) {
-    for (const char* name : {"Worksheet.csv", "Influence.csv", "Gorva.tex", "Gorva.txt", "saved.txt"}) {
+    for (const char* name : {"Worksheet.csv", "Influence.csv", "Gorva.tex", "Gorva.txt", "saved.txt",
+                             "Displacements.csv", "Forces.svg"}) {
         SCOPED_TRACE(name);
         ScratchDir dir;
         std::filesystem::create_directories(dir / (std::string("out/") + name));

@@ -1,5 +1,8 @@
 // The PDF report, read back by a real PDF reader (poppler-utils): its text
-// holds what "Gorva.txt" prints, it has A4 pages and its font is embedded.
+// holds what "Gorva.txt" prints, it has A4 pages and its font is embedded;
+// after the force tables come the results drawn, the displacements and, when
+// asked, the influence lines, never cut by a page.
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -33,6 +36,12 @@ QString Run(const QString& tool, const QStringList& args) {
 }
 
 QString PdfText(const QString& pdf) { return Run("pdftotext", {"-layout", pdf, "-"}); }
+QString PageText(const QString& pdf, int page) {
+    return Run("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+}
+int PageCount(const QString& pdf) {
+    return QRegularExpression("Pages:\\s+(\\d+)").match(Run("pdfinfo", {pdf})).captured(1).toInt();
+}
 
 QStringList Tokens(const QString& line) { return line.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts); }
 
@@ -113,8 +122,12 @@ private slots:
         QVERIFY(text.contains(QRegularExpression("Σ S·s̄·L\\s+5746\\.46\\d{4}\\n")));
         QVERIFY(text.contains("Сумма совпадает с прогибом в отчётах: 5746.464/EF."));
 
+        // What the report printed before the drawn results still ends on
+        // page 2; those results follow on at most two pages more.
         const QString info = Run("pdfinfo", {pdf});
-        QVERIFY2(info.contains(QRegularExpression("Pages:\\s+[12]\\n")), qPrintable(info));
+        QVERIFY(PageText(pdf, 1).contains("Расчёт фермы") && !PageText(pdf, 2).contains("Расчёт фермы"));
+        QVERIFY(PageText(pdf, 1).contains("Сумма совпадает") || PageText(pdf, 2).contains("Сумма совпадает"));
+        QVERIFY2(PageCount(pdf) >= 3 && PageCount(pdf) <= 4, qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842(\\.\\d+)? pts \\(A4\\)")),
                  qPrintable(info));
 
@@ -157,6 +170,74 @@ private slots:
         const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
         QVERIFY(pages >= 3);
         for (int p = 1; p <= pages; ++p) QVERIFY(text.contains(QString("Страница %1 из %2").arg(p).arg(pages)));
+    }
+
+    // The worked example with the whole of the options: the title block, the
+    // decimal comma in every number, the new sections after the force tables
+    // in their order, and one small plot per influence line with its areas
+    // and design forces, four or so to a page and none cut by a page.
+    void resultsAfterTheForceTablesWithTheTitleAndTheSeparator() {
+        QTemporaryDir dir;
+        auto t = testing::WorkedExample();
+        t->DataFileName = "example.txt";
+        SolveTruss(*t);
+        const QString plain = dir.filePath("plain.pdf");
+        WritePdfReport(*t, Local(plain));
+        PdfReportOptions o;
+        o.decimal_separator = ',';
+        o.author = "Иванов И. И.";
+        o.group = "СТ-21";
+        o.variant = "7";
+        o.influence = true;
+        o.live = 2.5;
+        const QString pdf = dir.filePath("Gorva.pdf");
+        WritePdfReport(*t, Local(pdf), o);
+        const QString text = PdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext read the file");
+
+        QVERIFY(text.contains(QRegularExpression("Выполнил: Иванов И\\. И\\.\\s+Группа: СТ-21\\s+Вариант: 7")));
+        QVERIFY(!PdfText(plain).contains("Выполнил"));
+        // By hand: Delta = 67.5, and node 2 (DeflNode) moves down by it.
+        QVERIFY(text.contains("Прогиб узла 2: 67,500/EF"));
+        QVERIFY(text.contains("q = 2,5 или P = 1"));
+        const QRegularExpression stop("(?<![\\d.])-?\\d+\\.\\d+(?![\\d.])");  // the date's points are no number's
+        QVERIFY2(!text.contains(stop), qPrintable(stop.match(text).captured()));
+
+        int at = 0;
+        for (const char* heading : {"Размеры (м) фермы и усилия в стержнях", "Проверка прогиба", "Диаграмма усилий",
+                                    "Перемещения узлов", "Деформированная схема", "Линии влияния (езда понизу)"}) {
+            const int next = text.indexOf(QString::fromUtf8(heading), at);
+            QVERIFY2(next > at, heading);
+            at = next;
+        }
+        // One row per node; node 1 is the fixed support.
+        const QList<QStringList> lines = TokenLines(text.mid(text.indexOf("Перемещения узлов")));
+        for (int m = 1; m <= 6; ++m) {
+            const auto row = std::find_if(lines.begin(), lines.end(), [m](const QStringList& l) {
+                return l.size() == 5 && l[0] == QString::number(m);
+            });
+            QVERIFY2(row != lines.end(), qPrintable(QString::number(m)));
+            if (m == 1)
+                for (const QString& cell : row->mid(1)) QVERIFY2(QRegularExpression("^-?0,000$").match(cell).hasMatch(), qPrintable(cell));
+            if (m == 2) QCOMPARE(row->mid(1, 2), QStringList({"3,000", "0,000"}));
+            if (m == 2) QCOMPARE(row->last(), QString("-67,500"));
+        }
+
+        // 4N + 4 lines, each whole on its page.
+        const int pages = PageCount(pdf);
+        int plots = 0, fullest = 0;
+        for (int p = 1; p <= pages; ++p) {
+            const QString page = PageText(pdf, p);
+            QVERIFY(page.contains(QString("Страница %1 из %2").arg(p).arg(pages)));
+            const int here = page.count("Линия влияния:");
+            QVERIFY2(page.count("Ω⁺ = ") == here && page.count("S пост. = ") == here, qPrintable(page));
+            plots += here;
+            fullest = std::max(fullest, here);
+        }
+        QCOMPARE(plots, 12);
+        QVERIFY2(fullest >= 3, "several lines to a page");
+        const int more = pages - PageCount(plain);
+        QVERIFY2(more >= 2 && more <= 4, qPrintable(QString::number(more)));
     }
 
     void fileThatCannotBeWrittenRaisesAndLeavesNothing() {

@@ -19,13 +19,30 @@ using gorva::TrussData;
 
 struct Output {
     const char* kind;
-    void (*write)(TrussData& t, const std::string& path);
+    void (*write)(TrussData& t, const std::string& path, const GorvaOutputOptions& options);
 };
 
+void WritePdf(TrussData& t, const std::string& path, const GorvaOutputOptions& o) {
+    gorva::PdfReportOptions options;
+    options.decimal_separator = o.decimal_separator;
+    options.author = o.author;
+    options.group = o.group;
+    options.variant = o.variant;
+    options.influence = o.influence != 0;
+    options.chord = o.influence == 2 ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
+    options.live = o.live;
+    options.force = o.force;
+    gorva::WritePdfReport(t, path, options);
+}
+
 const Output kOutputs[] = {
-    {gorva::kJpegOutput, gorva::WriteTrussPicture},
-    {gorva::kSvgOutput, gorva::WriteSvgPicture},
-    {gorva::kPdfOutput, gorva::WritePdfReport},
+    {gorva::kJpegOutput, [](TrussData& t, const std::string& path, const GorvaOutputOptions&) {
+         gorva::WriteTrussPicture(t, path);
+     }},
+    {gorva::kSvgOutput, [](TrussData& t, const std::string& path, const GorvaOutputOptions&) {
+         gorva::WriteSvgPicture(t, path);
+     }},
+    {gorva::kPdfOutput, WritePdf},
 };
 
 // The drawing's texts need fonts, hence a GUI application; no screen is
@@ -49,15 +66,15 @@ void StartQt() {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const char* gorva_write_output_v1(const char* kind,
-                                                                                    TrussData* model,
-                                                                                    const char* path) {
+extern "C" __attribute__((visibility("default"))) const char* gorva_write_output_v2(
+    const char* kind, TrussData* model, const char* path, const GorvaOutputOptions* options) {
     static std::string error;
     try {
         for (const Output& o : kOutputs) {
             if (std::strcmp(kind, o.kind) != 0) continue;
             StartQt();
-            gorva::NamingFileOnIoError(path, [&] { o.write(*model, path); });
+            const GorvaOutputOptions none;
+            gorva::NamingFileOnIoError(path, [&] { o.write(*model, path, options ? *options : none); });
             return nullptr;
         }
         error = std::string("вывод вида «") + kind + "» этим модулем не поддерживается";
@@ -70,4 +87,4 @@ extern "C" __attribute__((visibility("default"))) const char* gorva_write_output
 }
 
 // The entry point has the type the program calls it by.
-static_assert(std::is_same_v<decltype(gorva_write_output_v1), GorvaWriteOutput>);
+static_assert(std::is_same_v<decltype(gorva_write_output_v2), GorvaWriteOutput>);
