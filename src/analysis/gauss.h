@@ -33,6 +33,8 @@ public:
         if (j < 1 || j > count_) RaiseRangeCheck();
         return row_[r][j - 1];
     }
+    // For GaussSolve, whose indices lie in the table: no checks.
+    Real48& Unchecked(int r, int j) const { return row_.Unchecked(r)[j - 1]; }
 
 private:
     int count_;
