@@ -18,10 +18,7 @@ bool PivotTooSmall(const Real48& pivot, const Real48& first) {
 
 // Indices (rows, or columns of A or of the right-hand sides) in increasing
 // order. Not cleared when made: whoever makes one fills it.
-struct IndexList {
-    int count;
-    int at[MaxEq];
-};
+using IndexList = EliminationSteps::IndexList;
 
 // The running sum of a back substitution, s + x * a, rounded as a store into
 // the Real48 s would round it; beyond the largest Real48 it raises as that
@@ -34,7 +31,7 @@ inline long double AddProduct(long double s, const Real48& x, const Real48& a) {
 // lies in 1..n and every right-hand side in 1..m, so the tables are read
 // without the range checks.
 template <bool skip_zeros>
-GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b) {
+GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b, EliminationSteps& steps) {
     auto a = [&A](int r, int c) -> Real48& { return A.Unchecked(r).Unchecked(c); };
     auto rhs = [&b](int r, int j) -> Real48& { return b.Unchecked(r, j); };
     const int m = b.Count();
@@ -42,7 +39,8 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b) {
     // its pivot row; all of them in the plain way, only those that are not
     // 0 otherwise. The pivot row never changes after its step, so the list
     // serves the back substitution as well (docs/exactness.md §3).
-    IndexList upper[MaxEq + 1];
+    IndexList* const upper = steps.upper;
+    int multipliers = 0;
 
     for (int i = 1; i <= n - 1; ++i) {
         // The rows below i that take part in the step (those that hold 0 in
@@ -68,6 +66,8 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b) {
         rows.count = nr;
         // Row pivot_row then holds what row i held, 0 in column i or not;
         // it stays among the rows, whose multiplier will tell.
+        steps.pivot_row[i] = pivot_row != 0 ? pivot_row : i;
+        steps.first[i] = multipliers;
         if (pivot_row != 0) {
             for (int c = i; c <= n; ++c) std::swap(a(i, c), a(pivot_row, c));
             for (int j = 1; j <= m; ++j) std::swap(rhs(i, j), rhs(pivot_row, j));
@@ -91,6 +91,8 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b) {
             const Real48 mult = Div(a(r, i), a(i, i));
             a(r, i) = 0;
             if (skip_zeros && mult.ToDouble() == 0) continue;
+            steps.row[multipliers] = r;
+            steps.multiplier[multipliers++] = mult;
             for (int q = 0; q < cols.count; ++q) {
                 const int c = cols.at[q];
                 a(r, c) = a(r, c) - mult * a(i, c);
@@ -102,6 +104,7 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b) {
         }
     }
 
+    steps.first[n] = multipliers;
     if (PivotTooSmall(a(n, n), a(1, 1))) return {false, n};
 
     for (int j = 1; j <= m; ++j) rhs(n, j) = Div(rhs(n, j), a(n, n));
@@ -137,9 +140,12 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b) {
 
 }  // namespace
 
-GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs, Elimination way) {
+GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs, Elimination way,
+                       EliminationSteps* steps) {
     if (n < 1 || n > MaxEq) RaiseRangeCheck();
-    return way == Elimination::SkipZeros ? Solve<true>(A, n, rhs) : Solve<false>(A, n, rhs);
+    EliminationSteps own;  // not cleared: every step fills its part
+    EliminationSteps& kept = steps != nullptr ? *steps : own;
+    return way == Elimination::SkipZeros ? Solve<true>(A, n, rhs, kept) : Solve<false>(A, n, rhs, kept);
 }
 
 }  // namespace gorva
