@@ -6,6 +6,9 @@
 // own direction (every load then needs its own cosine and sine).
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
+#include "analysis/displacements.h"
 #include "analysis/solve.h"
 #include "largest_truss.h"
 #include "model/truss_data.h"
@@ -26,6 +29,19 @@ BENCHMARK(BM_SolveTruss)->ArgName("loads")->Arg(0)->Arg(1);
 
 void BM_SolveTrussPlainLoop(benchmark::State& state) { Run(state, Elimination::Plain); }
 BENCHMARK(BM_SolveTrussPlainLoop)->ArgName("loads")->Arg(0)->Arg(1);
+
+// The Solve and then the displacements of every node, from its steps.
+void BM_SolveTrussWithDisplacements(benchmark::State& state) {
+    auto t = LargestTruss(state.range(0) != 0);
+    auto steps = std::make_unique<EliminationSteps>();
+    NodeDisplacements d;
+    for (auto _ : state) {
+        SolveTruss(*t, Elimination::SkipZeros, steps.get());
+        ComputeDisplacements(*t, *steps, d);
+        benchmark::DoNotOptimize(d[1].v);
+    }
+}
+BENCHMARK(BM_SolveTrussWithDisplacements)->ArgName("loads")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace gorva

@@ -4,6 +4,7 @@
 // Delta up to the rounding of the two routes.
 #pragma once
 
+#include "analysis/gauss.h"
 #include "model/truss_data.h"
 #include "rtl/checked_array.h"
 
@@ -17,9 +18,20 @@ struct NodeDisplacement {
 // Nodes 1..2N+2, numbered as analysis/unknowns.h says.
 using NodeDisplacements = CheckedArray<NodeDisplacement, 1, 2 * MaxPanels + 2>;
 
-// Fills `d` for the truss as SolveTruss has just solved it (its forces in
-// t.Solution, column 1, its lengths in t.BarLength, its factor in
-// EqMatrix). Nodes beyond 2N+2 are left as they are.
-void ComputeDisplacements(TrussData& t, NodeDisplacements& d);
+// Fills `d` for the truss as SolveTruss(t, way, &steps) has just solved it:
+// its forces in t.Solution, column 1, its lengths in t.BarLength, its
+// factor in EqMatrix (so before anything else eliminates there) and its
+// steps in `steps`. Nodes beyond 2N+2 are left as they are. An EqCount
+// outside 1..MaxEq raises "Range check error".
+//
+//     EliminationSteps steps;
+//     SolveTruss(t, Elimination::SkipZeros, &steps);
+//     ComputeDisplacements(t, steps, d);
+void ComputeDisplacements(const TrussData& t, const EliminationSteps& steps, NodeDisplacements& d);
+
+// For a caller that solved the truss earlier and may have used EqMatrix
+// since (a report, the influence lines): solves it again, keeping the steps,
+// which gives the same bits in t, then the displacements.
+void SolveDisplacements(TrussData& t, NodeDisplacements& d);
 
 }  // namespace gorva

@@ -16,65 +16,86 @@ bool PivotTooSmall(const Real48& pivot, const Real48& first) {
     return 1e-9L - ratio >= 0;
 }
 
-// The row below i whose entry in column i is strictly larger in magnitude
-// than all above it and than row i's, so that ties keep the earlier row; 0
-// when row i stays.
-int PivotRow(const EqMatrixType& A, int i, int n) {
-    Real48 largest = std::fabs(static_cast<long double>(A[i][i]));
-    int pivot_row = 0;
-    for (int r = i + 1; r <= n; ++r) {
-        const long double magnitude = std::fabs(static_cast<long double>(A[r][i]));
-        if (magnitude > largest) {
-            largest = magnitude;
-            pivot_row = r;
-        }
-    }
-    return pivot_row;
+// Indices (rows, or columns of A or of the right-hand sides) in increasing
+// order. Not cleared when made: whoever makes one fills it.
+using IndexList = EliminationSteps::IndexList;
+
+// The running sum of a back substitution, s + x * a, rounded as a store into
+// the Real48 s would round it; beyond the largest Real48 it raises as that
+// store does.
+inline long double AddProduct(long double s, const Real48& x, const Real48& a) {
+    return RoundToReal48(s + static_cast<long double>(x) * static_cast<long double>(a));
 }
 
-// Indices (columns of A or of the right-hand sides) in increasing order.
-struct IndexList {
-    int count = 0;
-    int at[MaxEq];
-    void Add(int k) { at[count++] = k; }
-};
-
-}  // namespace
-
-GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs, Elimination way) {
-    if (n < 1 || n > MaxEq) RaiseRangeCheck();
-    const int m = rhs.Count();
-    const bool skip_zeros = way == Elimination::SkipZeros;
+// GaussSolve in one of its ways, n checked: every row and column index below
+// lies in 1..n and every right-hand side in 1..m, so the tables are read
+// without the range checks.
+template <bool skip_zeros>
+GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b, EliminationSteps& steps) {
+    auto a = [&A](int r, int c) -> Real48& { return A.Unchecked(r).Unchecked(c); };
+    auto rhs = [&b](int r, int j) -> Real48& { return b.Unchecked(r, j); };
+    const int m = b.Count();
     // upper[i]: the columns right of the diagonal that step i subtracts, of
     // its pivot row; all of them in the plain way, only those that are not
     // 0 otherwise. The pivot row never changes after its step, so the list
     // serves the back substitution as well (docs/exactness.md §3).
-    CheckedArray<IndexList, 1, MaxEq> upper;
+    IndexList* const upper = steps.upper;
+    int multipliers = 0;
 
     for (int i = 1; i <= n - 1; ++i) {
-        const int pivot_row = PivotRow(A, i, n);
+        // The rows below i that take part in the step (those that hold 0 in
+        // column i do not: docs/exactness.md §1), and the pivot search over
+        // them: the first row strictly larger in magnitude than all above it
+        // and than row i. A row that holds 0 can be no such row. Doubles
+        // hold the stored values exactly, so they compare as they do. The
+        // lists are kept without a branch: where the zeros lie follows no
+        // pattern that the processor could guess.
+        IndexList rows;
+        int nr = 0;
+        double largest = std::fabs(a(i, i).ToDouble());
+        int pivot_row = 0;
+        for (int r = i + 1; r <= n; ++r) {
+            const double magnitude = std::fabs(a(r, i).ToDouble());
+            rows.at[nr] = r;
+            nr += !skip_zeros || magnitude > 0;
+            if (magnitude > largest) {
+                largest = magnitude;
+                pivot_row = r;
+            }
+        }
+        rows.count = nr;
+        // Row pivot_row then holds what row i held, 0 in column i or not;
+        // it stays among the rows, whose multiplier will tell.
+        steps.pivot_row[i] = pivot_row != 0 ? pivot_row : i;
+        steps.first[i] = multipliers;
         if (pivot_row != 0) {
-            for (int c = i; c <= n; ++c) std::swap(A[i][c], A[pivot_row][c]);
+            for (int c = i; c <= n; ++c) std::swap(a(i, c), a(pivot_row, c));
             for (int j = 1; j <= m; ++j) std::swap(rhs(i, j), rhs(pivot_row, j));
         }
-        if (PivotTooSmall(A[i][i], A[1][1])) return {false, i};
+        if (PivotTooSmall(a(i, i), a(1, 1))) return {false, i};
 
-        // Why zeros may be skipped: docs/exactness.md §1.
         IndexList& cols = upper[i];
-        for (int c = i + 1; c <= n; ++c)
-            if (!skip_zeros || A[i][c].ToDouble() != 0) cols.Add(c);
+        int nc = 0;
+        for (int c = i + 1; c <= n; ++c) {
+            cols.at[nc] = c;
+            nc += !skip_zeros || std::fabs(a(i, c).ToDouble()) > 0;
+        }
+        cols.count = nc;
         IndexList sides;
+        sides.count = 0;
         for (int j = 1; j <= m; ++j)
-            if (!skip_zeros || rhs(i, j).ToDouble() != 0) sides.Add(j);
+            if (!skip_zeros || rhs(i, j).ToDouble() != 0) sides.at[sides.count++] = j;
 
-        for (int r = i + 1; r <= n; ++r) {
-            if (skip_zeros && A[r][i].ToDouble() == 0) continue;
-            const Real48 mult = Div(A[r][i], A[i][i]);
-            A[r][i] = 0;
+        for (int k = 0; k < rows.count; ++k) {
+            const int r = rows.at[k];
+            const Real48 mult = Div(a(r, i), a(i, i));
+            a(r, i) = 0;
             if (skip_zeros && mult.ToDouble() == 0) continue;
+            steps.row[multipliers] = r;
+            steps.multiplier[multipliers++] = mult;
             for (int q = 0; q < cols.count; ++q) {
                 const int c = cols.at[q];
-                A[r][c] = A[r][c] - mult * A[i][c];
+                a(r, c) = a(r, c) - mult * a(i, c);
             }
             for (int q = 0; q < sides.count; ++q) {
                 const int j = sides.at[q];
@@ -83,21 +104,48 @@ GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs, Elimin
         }
     }
 
-    if (PivotTooSmall(A[n][n], A[1][1])) return {false, n};
+    steps.first[n] = multipliers;
+    if (PivotTooSmall(a(n, n), a(1, 1))) return {false, n};
 
-    for (int j = 1; j <= m; ++j) rhs(n, j) = Div(rhs(n, j), A[n][n]);
+    for (int j = 1; j <= m; ++j) rhs(n, j) = Div(rhs(n, j), a(n, n));
     for (int i = n - 1; i >= 1; --i) {
         const IndexList& cols = upper[i];
-        for (int j = 1; j <= m; ++j) {
-            Real48 s = 0;
-            for (int q = 0; q < cols.count; ++q) {
-                const int c = cols.at[q];
-                s = s + rhs(c, j) * A[i][c];
+        // Two columns side by side: their sums do not depend on each other
+        // (docs/exactness.md §2), and the processor overlaps them. Should
+        // one of them leave the range, the two are summed again one after
+        // the other, which raises where the plain loop raises.
+        for (int j = 1; j <= m; j += 2) {
+            const int j2 = j < m ? j + 1 : j;  // an odd column out is summed twice
+            long double s1 = 0, s2 = 0;
+            try {
+                for (int q = 0; q < cols.count; ++q) {
+                    const int c = cols.at[q];
+                    s1 = AddProduct(s1, rhs(c, j), a(i, c));
+                    s2 = AddProduct(s2, rhs(c, j2), a(i, c));
+                }
+            } catch (const RunError&) {
+                for (int column = j; column <= j2; ++column) {
+                    long double s = 0;
+                    for (int q = 0; q < cols.count; ++q) s = AddProduct(s, rhs(cols.at[q], column), a(i, cols.at[q]));
+                    rhs(i, column) = Div(rhs(i, column) - s, a(i, i));
+                }
+                continue;
             }
-            rhs(i, j) = Div(rhs(i, j) - s, A[i][i]);
+            rhs(i, j) = Div(rhs(i, j) - s1, a(i, i));
+            if (j2 != j) rhs(i, j2) = Div(rhs(i, j2) - s2, a(i, i));
         }
     }
     return {};
+}
+
+}  // namespace
+
+GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs, Elimination way,
+                       EliminationSteps* steps) {
+    if (n < 1 || n > MaxEq) RaiseRangeCheck();
+    EliminationSteps own;  // not cleared: every step fills its part
+    EliminationSteps& kept = steps != nullptr ? *steps : own;
+    return way == Elimination::SkipZeros ? Solve<true>(A, n, rhs, kept) : Solve<false>(A, n, rhs, kept);
 }
 
 }  // namespace gorva

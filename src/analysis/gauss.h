@@ -33,6 +33,8 @@ public:
         if (j < 1 || j > count_) RaiseRangeCheck();
         return row_[r][j - 1];
     }
+    // For GaussSolve, whose indices lie in the table: no checks.
+    Real48& Unchecked(int r, int j) const { return row_.Unchecked(r)[j - 1]; }
 
 private:
     int count_;
@@ -44,6 +46,28 @@ private:
 // are exactly 0, which is most of a truss's system, and Plain does every
 // step as written, the reference that the tests hold SkipZeros to.
 enum class Elimination { SkipZeros, Plain };
+
+// What GaussSolve did, step by step, kept for a solve with the transposed
+// system afterwards (the node displacements: analysis/displacements.h).
+// The factor itself stays in the matrix.
+struct EliminationSteps {
+    // Indices in increasing order.
+    struct IndexList {
+        int count;
+        int at[MaxEq];
+    };
+    // [i], i in 1..n-1: the row that step i exchanged with row i (i itself
+    // when none).
+    int pivot_row[MaxEq + 1];
+    // [i]: the columns right of the diagonal where row i of the factor may
+    // hold a value that is not 0; in the plain way all of them.
+    IndexList upper[MaxEq + 1];
+    // Step i took multiplier[q] times row i from row row[q], q from first[i]
+    // to first[i + 1] - 1; rows it left alone are not listed.
+    int first[MaxEq + 1];
+    int row[MaxEq * (MaxEq - 1) / 2];
+    Real48 multiplier[MaxEq * (MaxEq - 1) / 2];
+};
 
 struct GaussResult {
     bool solved = true;
@@ -59,8 +83,9 @@ struct GaussResult {
 // included (so that a truss that can turn about a support is caught);
 // what the tables then hold is reduced as far as the steps got. Every
 // column comes out as it would from a solve of that column alone
-// (docs/exactness.md §2).
+// (docs/exactness.md §2). With `steps`, its steps are kept there; they
+// change nothing in the tables.
 GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs,
-                       Elimination way = Elimination::SkipZeros);
+                       Elimination way = Elimination::SkipZeros, EliminationSteps* steps = nullptr);
 
 }  // namespace gorva

@@ -136,7 +136,7 @@ void FormEquations(TrussData& t) {
     FillColumns(t, bars);
 }
 
-void SolveTruss(TrussData& t, Elimination way) {
+void SolveTruss(TrussData& t, Elimination way, EliminationSteps* steps) {
     FormEquations(t);
     AddLoads(t);
 
@@ -145,7 +145,7 @@ void SolveTruss(TrussData& t, Elimination way) {
     t.Solution[Unknowns::RowY(t.DeflNode)][2] = -1;
 
     // 7. Elimination; a singular system must not reach the reports.
-    const GaussResult g = GaussSolve(EqMatrix, t.EqCount, RightHandSides(t.Solution, 2), way);
+    const GaussResult g = GaussSolve(EqMatrix, t.EqCount, RightHandSides(t.Solution, 2), way, steps);
     if (!g.solved)
         throw RunError("Система уравнений вырождена: ферма геометрически изменяема (не определяется " +
                        UnknownName(g.stop_column, t.N) + "). Проверьте опоры и раскосы.");

@@ -19,8 +19,9 @@ namespace gorva {
 // floating-point faults raise the run time's errors, a bar of zero length
 // "Invalid floating point operation" with the bar named on a line of its
 // own ("стержень нулевой длины: стойка 4").
-// `way` is passed on to GaussSolve; both ways give the same bits.
-void SolveTruss(TrussData& t, Elimination way = Elimination::SkipZeros);
+// `way` and `steps` are passed on to GaussSolve; both ways give the same
+// bits. The steps are what ComputeDisplacements needs besides the truss.
+void SolveTruss(TrussData& t, Elimination way = Elimination::SkipZeros, EliminationSteps* steps = nullptr);
 
 // Steps 1 to 4 of SolveTruss alone, for callers that eliminate the same
 // system for loads of their own: EqMatrix holds the joint equations and

@@ -321,7 +321,7 @@ Json Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
     }
     if (o.displacements) {
         auto d = std::make_unique<gorva::NodeDisplacements>();
-        gorva::ComputeDisplacements(t, *d);
+        gorva::SolveDisplacements(t, *d);
         stage(gorva::kDisplacementsCsvName,
               [&](const std::string& path) { gorva::WriteFileBytes(path, gorva::DisplacementsCsv(t, *d)); });
         extra["displacements"] = DisplacementsJson(t, *d);

@@ -531,7 +531,7 @@ void Compose(ReportLayout& l, TrussData& t, const Results& r, const PdfReportOpt
 void WritePdfReport(TrussData& t, const std::string& path, const PdfReportOptions& options) {
     Results r;
     BuildWorksheet(t, r.worksheet);
-    ComputeDisplacements(t, r.displacements);
+    SolveDisplacements(t, r.displacements);
     if (options.influence) {
         r.influence = std::make_unique<InfluenceLines>();
         ComputeInfluence(t, options.chord, *r.influence);
