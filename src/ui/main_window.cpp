@@ -250,6 +250,7 @@ void MainWindow::redraw() {
     try {
         controlsToModel();
         boxes_changed_ = false;
+        if (results_) results_->FollowTruss();
         const int w = trussView->width(), h = trussView->height();
         QImage bitmap(w, h, kBitmapFormat);
         bitmap.fill(Qt::white);

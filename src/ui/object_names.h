@@ -85,6 +85,16 @@ inline constexpr char kReactionsTitle[] = "reactionsTitle";  // " Реакции
 inline constexpr char kReactionsLine[] = "reactionsLine";    // "Xa=…, Ya=…, Yb=…"
 inline constexpr char kDeltaTitle[] = "deltaTitle";          // "EF Delt ="
 inline constexpr char kDeltaBox[] = "deltaBox";
+inline constexpr char kResultsTabs[] = "resultsTabs";
+inline constexpr char kResultsTablePage[] = "resultsTablePage";      // the table above
+inline constexpr char kForceDiagramView[] = "forceDiagramView";      // «Схема усилий»
+inline constexpr char kDisplacementsPage[] = "displacementsPage";    // «Перемещения узлов»
+inline constexpr char kDisplacementGrid[] = "displacementGrid";
+inline constexpr char kModulusBox[] = "modulusBox";                  // E, MPa
+inline constexpr char kAreaBox[] = "areaBox";                        // A, cm²
+inline constexpr char kDisplacementReason[] = "displacementReason";  // why there are none
+inline constexpr char kDeformedShapeView[] = "deformedShapeView";    // «Деформированная схема»
+inline constexpr char kDeformationFactorBox[] = "deformationFactorBox";
 
 // The about window.
 inline constexpr char kAboutPanel[] = "aboutPanel";

@@ -72,8 +72,39 @@ void QtCanvas::TextOut(int x, int y, const std::string& text) {
     const QString s = QString::fromStdString(text);
     const QFontMetrics fm(font_);
     p.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), brush_);
-    p.setPen(Qt::black);  // the font's colour
+    p.setPen(text_in_pen_color_ ? pen_ : QColor(Qt::black));  // the font's colour
     p.drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+void QtCanvas::SetFontPixelSize(int pixels) {
+    Canvas::SetFontPixelSize(pixels);
+    if (pixels < 1 || font_.pixelSize() == pixels) return;
+    font_.setPixelSize(pixels);
+    if (given_) given_->setFont(font_);
+    if (painter_) painter_->setFont(font_);
+}
+
+TextExtent QtCanvas::TextSize(const std::string& text, int pixels) const {
+    auto it = measured_.find(pixels);
+    if (it == measured_.end()) {
+        QFont font = font_;
+        if (pixels >= 1) font.setPixelSize(pixels);
+        it = measured_.emplace(pixels, font).first;
+    }
+    // The same box TextOut fills.
+    const QFontMetrics fm(it->second);
+    return {fm.horizontalAdvance(QString::fromStdString(text)), fm.height()};
+}
+
+void QtCanvas::Polygon(const ScreenPoint* points, int count) {
+    if (count <= 0) return;
+    QPainter& p = Painter();
+    ApplyPen(p);
+    p.setBrush(brush_);
+    QPolygon polygon(count);
+    for (int i = 0; i < count; ++i) polygon.setPoint(i, points[i].x, points[i].y);
+    p.drawPolygon(polygon);
+    pos_ = QPoint(points[0].x, points[0].y);
 }
 
 }  // namespace gorva

@@ -9,6 +9,7 @@
 // painter's transform scales the picture, and its owner ends it.
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include <QColor>
@@ -37,11 +38,22 @@ public:
     void LineTo(int x, int y) override;
     void Rectangle(int x1, int y1, int x2, int y2) override;
     void TextOut(int x, int y, const std::string& text) override;
+    // The font's pixel size, measured with the font the text is drawn in, so
+    // that labels placed by these sizes do not overlap on screen.
+    void SetFontPixelSize(int pixels) override;
+    TextExtent TextSize(const std::string& text, int pixels) const override;
+    void Polygon(const ScreenPoint* points, int count) override;
 
     void End();
     // Draws on another image of the same kind from now on, keeping the state.
     void SetImage(QImage* image);
-    void SetFont(const QFont& font) { font_ = font; }
+    void SetFont(const QFont& font) {
+        font_ = font;
+        measured_.clear();
+    }
+    // The truss picture writes its texts in black whatever the pen; the
+    // newer pictures colour them with the pen, as their legend says.
+    void SetTextInPenColor(bool on) { text_in_pen_color_ = on; }
 
     QColor PenColor() const { return pen_; }
     int PenWidth() const { return width_; }
@@ -58,6 +70,9 @@ private:
     int width_ = 1;
     QColor brush_ = Qt::white;
     QPoint pos_;
+    bool text_in_pen_color_ = false;
+    // Measured fonts by pixel size: a layout asks for many texts at a few.
+    mutable std::map<int, QFont> measured_;
 };
 
 }  // namespace gorva

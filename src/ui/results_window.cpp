@@ -1,5 +1,9 @@
 #include "ui/results_window.h"
 
+#include <cmath>
+#include <exception>
+
+#include <QBoxLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -7,14 +11,19 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableWidget>
 
+#include "analysis/solve.h"
 #include "analysis/unknowns.h"
 #include "rtl/numtext.h"
 #include "ui/error_report.h"
+#include "ui/input_rules.h"
 #include "ui/object_names.h"
+#include "ui/results_views.h"
 #include "ui/table_copy.h"
 
 namespace gorva {
@@ -38,6 +47,41 @@ constexpr int kMaxDataRows = MaxPanels + 1;  // rows 1..17 of the largest truss
 
 // Bar forces are shown with this many decimals.
 constexpr int kDecimals = 4;
+
+// E and A are kept between runs under these keys.
+constexpr char kSettingsOrganization[] = "gorva";
+constexpr char kSettingsApplication[] = "gorva";
+constexpr char kModulusKey[] = "results/modulusMPa";
+constexpr char kAreaKey[] = "results/areaCm2";
+
+// 1 MPa·cm² = 10^6 N/m² · 10^-4 m² = 100 N = 0.1 kN.
+constexpr long double kKiloNewtonPerMPaCm2 = 0.1L;
+
+enum DisplacementColumn { kNodeColumn, kEfUColumn, kEfVColumn, kUmmColumn, kVmmColumn, kDisplacementColumns };
+
+QStringList DisplacementTitles() {
+    return {QStringLiteral("Узел"), QStringLiteral("EF·u, кН·м"), QStringLiteral("EF·v, кН·м"),
+            QStringLiteral("u, мм"), QStringLiteral("v, мм")};
+}
+
+// The value of an E or A box: empty is none, as is anything but a positive
+// finite number, which also turns the box red and says why.
+long double PositiveIn(QLineEdit* box) {
+    const QString text = box->text().trimmed();
+    QString problem;
+    long double value = 0;
+    if (!text.isEmpty()) {
+        try {
+            value = RealIn(text, DecimalSeparator());
+            if (!(value > 0) || !std::isfinite(value)) problem = QStringLiteral("Нужно положительное число");
+        } catch (const std::exception& e) {
+            problem = QString::fromUtf8(e.what());
+        }
+    }
+    box->setStyleSheet(problem.isEmpty() ? QString() : QStringLiteral("QLineEdit { background-color: #ffb4b4; }"));
+    box->setToolTip(problem);
+    return problem.isEmpty() ? value : 0;
+}
 
 QFont SansSerif(int pixel_size) {
     QFont font;
@@ -112,12 +156,40 @@ private:
 
 }  // namespace
 
-ResultsWindow::ResultsWindow(TrussData& model, QWidget* parent) : QWidget(parent, Qt::Tool), model_(model) {
+ResultsWindow::ResultsWindow(TrussData& model, QWidget* parent)
+    : QWidget(parent, Qt::Tool), model_(model), live_(std::make_unique<TrussData>()) {
     setWindowTitle(QStringLiteral("Результаты счета"));
-    setFixedSize(kClientWidth, kClientHeight);
     setFont(SansSerif(10));
 
-    forceGrid_ = new QTableWidget(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(kResultsTabs);
+    tabs_->setDocumentMode(true);
+    auto* table_page = new QWidget;
+    table_page->setObjectName(kResultsTablePage);
+    // The table keeps its fixed layout; the pictures beside it grow with
+    // the window.
+    table_page->setMinimumSize(kClientWidth, kClientHeight);
+    BuildTablePage(table_page);
+    tabs_->addTab(table_page, QStringLiteral("Таблица усилий"));
+    diagramView_ = new ForceDiagramView;
+    diagramView_->setObjectName(kForceDiagramView);
+    tabs_->addTab(diagramView_, QStringLiteral("Схема усилий"));
+    tabs_->addTab(BuildDisplacementsPage(), QStringLiteral("Перемещения узлов"));
+    tabs_->addTab(BuildDeformedShapePage(), QStringLiteral("Деформированная схема"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tabs_);
+    ShowDisplacements();  // the columns, and a remembered value that is no number marked
+    resize(minimumSizeHint());
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void ResultsWindow::BuildTablePage(QWidget* page) {
+    forceGrid_ = new QTableWidget(page);
     forceGrid_->setObjectName(kForceGrid);
     forceGrid_->setHorizontalHeader(new FixedRowHeader(forceGrid_));
     forceGrid_->horizontalHeader()->setSectionsClickable(false);
@@ -146,19 +218,19 @@ ResultsWindow::ResultsWindow(TrussData& model, QWidget* parent) : QWidget(parent
         },
         1);
 
-    reactionsTitle_ = new QLabel(this);
+    reactionsTitle_ = new QLabel(page);
     reactionsTitle_->setObjectName(kReactionsTitle);
     reactionsTitle_->setFont(SansSerif(13));
     QPalette navy = reactionsTitle_->palette();
     navy.setColor(QPalette::WindowText, QColor(0, 0, 0x80));
     reactionsTitle_->setPalette(navy);
 
-    reactionsLine_ = new QLabel(this);
+    reactionsLine_ = new QLabel(page);
     reactionsLine_->setObjectName(kReactionsLine);
-    deltaTitle_ = new QLabel(this);
+    deltaTitle_ = new QLabel(page);
     deltaTitle_->setObjectName(kDeltaTitle);
 
-    deltaBox_ = new QLineEdit(this);
+    deltaBox_ = new QLineEdit(page);
     deltaBox_->setObjectName(kDeltaBox);
     deltaBox_->setGeometry(502, 371, 98, 21);
 
@@ -166,11 +238,170 @@ ResultsWindow::ResultsWindow(TrussData& model, QWidget* parent) : QWidget(parent
     reactionsTitle_->move(475, 143);
     reactionsLine_->move(435, 177);
     deltaTitle_->move(444, 377);
+}
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+QWidget* ResultsWindow::BuildDisplacementsPage() {
+    auto* page = new QWidget;
+    page->setObjectName(kDisplacementsPage);
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
+    const auto stiffness_box = [&](const char* name, const QString& title, const char* key) {
+        auto* box = new QLineEdit;
+        box->setObjectName(name);
+        box->setPlaceholderText(QStringLiteral("EF = 1"));
+        box->setText(settings.value(key).toString());
+        box->setFixedWidth(100);
+        row->addWidget(new QLabel(title));
+        row->addWidget(box);
+        row->addSpacing(16);
+        connect(box, &QLineEdit::textEdited, this, [this] { StiffnessEdited(); });
+        return box;
+    };
+    modulusBox_ = stiffness_box(kModulusBox, QStringLiteral("E, МПа"), kModulusKey);
+    areaBox_ = stiffness_box(kAreaBox, QStringLiteral("A, см²"), kAreaKey);
+    row->addStretch();
+    column->addLayout(row);
+
+    displacementReason_ = new QLabel;
+    displacementReason_->setObjectName(kDisplacementReason);
+    displacementReason_->setWordWrap(true);
+    displacementReason_->hide();
+    column->addWidget(displacementReason_);
+
+    displacementGrid_ = new QTableWidget(0, 0);
+    displacementGrid_->setObjectName(kDisplacementGrid);
+    displacementGrid_->verticalHeader()->hide();
+    displacementGrid_->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    displacementGrid_->horizontalHeader()->setStretchLastSection(true);
+    displacementGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    displacementGrid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    AddTableCopy(
+        displacementGrid_,
+        [this] {
+            QStringList titles;
+            for (int c = 0; c < displacementGrid_->columnCount(); ++c)
+                titles << displacementGrid_->horizontalHeaderItem(c)->text();
+            return titles;
+        },
+        0);
+    column->addWidget(displacementGrid_);
+    return page;
+}
+
+QWidget* ResultsWindow::BuildDeformedShapePage() {
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    factorBox_ = new FactorBox;
+    factorBox_->setObjectName(kDeformationFactorBox);
+    factorBox_->setFixedWidth(120);
+    factorBox_->automatic = [this] { return displaced_ ? AutoDisplacementFactor(*live_, shown_) : 1.0L; };
+    row->addWidget(new QLabel(QStringLiteral("Масштаб перемещений ×")));
+    row->addWidget(factorBox_);
+    row->addStretch();
+    column->addLayout(row);
+    shapeView_ = new DeformedShapeView;
+    shapeView_->setObjectName(kDeformedShapeView);
+    column->addWidget(shapeView_, 1);
+    connect(factorBox_, &QDoubleSpinBox::valueChanged, this, [this](double v) { shapeView_->SetFactor(v); });
+    return page;
+}
+
+long double ResultsWindow::Stiffness() const {
+    const long double e = PositiveIn(modulusBox_), a = PositiveIn(areaBox_);
+    return e > 0 && a > 0 ? e * a * kKiloNewtonPerMPaCm2 : 0;
+}
+
+void ResultsWindow::StiffnessEdited() {
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
+    settings.setValue(kModulusKey, modulusBox_->text());
+    settings.setValue(kAreaKey, areaBox_->text());
+    // Displacements of another size: the magnification starts anew.
+    factorBox_->setValue(0);
+    ShowDisplacements();
+}
+
+void ResultsWindow::FollowTruss() {
+    if (!isVisible()) {
+        live_stale_ = true;
+        return;
     }
+    SolveLive();
+}
+
+void ResultsWindow::SolveLive() {
+    live_stale_ = false;
+    displaced_ = false;
+    live_reason_.clear();
+    CopyInput(model_, *live_);
+    try {
+        SolveTruss(*live_, Elimination::SkipZeros, steps_.get());
+    } catch (const std::exception& e) {
+        live_reason_ = QString::fromUtf8(e.what());
+    } catch (...) {
+        live_reason_ = QStringLiteral("неизвестная ошибка");
+    }
+    if (!live_reason_.isEmpty()) {
+        diagramView_->ShowReason(live_reason_);
+        ShowDisplacements();
+        return;
+    }
+    diagramView_->ShowTruss(*live_);
+    try {
+        ComputeDisplacements(*live_, *steps_, displacements_);
+        displaced_ = true;
+    } catch (const std::exception& e) {
+        live_reason_ = QString::fromUtf8(e.what());
+    } catch (...) {
+        live_reason_ = QStringLiteral("неизвестная ошибка");
+    }
+    ShowDisplacements();
+}
+
+void ResultsWindow::ShowDisplacements() {
+    const long double ef = Stiffness();
+    // Without EF the millimetres are left out, of the copy too.
+    const int columns = ef > 0 ? kDisplacementColumns : kUmmColumn;
+    if (displacementGrid_->columnCount() != columns) {
+        displacementGrid_->setColumnCount(columns);
+        displacementGrid_->setHorizontalHeaderLabels(DisplacementTitles().mid(0, columns));
+        displacementGrid_->setColumnWidth(kNodeColumn, 50);
+        for (int c = kEfUColumn; c < columns; ++c) displacementGrid_->setColumnWidth(c, 120);
+    }
+    if (!displaced_) {
+        displacementGrid_->setRowCount(0);
+        displacementReason_->setText(QStringLiteral("Перемещения найти нельзя: ") + live_reason_);
+        displacementReason_->show();
+        shapeView_->ShowReason(live_reason_);
+        return;
+    }
+    displacementReason_->hide();
+    const int nodes = Unknowns(live_->N).NodeCount();
+    displacementGrid_->setRowCount(nodes);
+    const auto set = [this](int row, int col, const QString& text) {
+        QTableWidgetItem* item = displacementGrid_->item(row, col);
+        if (item == nullptr) {
+            item = new QTableWidgetItem;
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            displacementGrid_->setItem(row, col, item);
+        }
+        item->setText(text);
+    };
+    for (int m = 1; m <= nodes; ++m) {
+        const NodeDisplacement& d = displacements_[m];
+        set(m - 1, kNodeColumn, QString::number(m));
+        set(m - 1, kEfUColumn, ResultText(d.u));
+        set(m - 1, kEfVColumn, ResultText(d.v));
+        // EF·u in kN·m over EF in kN is metres.
+        if (ef > 0) {
+            set(m - 1, kUmmColumn, ResultText(d.u / ef * 1000));
+            set(m - 1, kVmmColumn, ResultText(d.v / ef * 1000));
+        }
+        shown_[m] = ef > 0 ? NodeDisplacement{d.u / ef, d.v / ef} : d;
+    }
+    shapeView_->ShowShape(*live_, shown_);
 }
 
 QString ResultsWindow::ResultText(long double x) {
@@ -246,6 +477,7 @@ void ResultsWindow::ShowResults() {
 
 void ResultsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (live_stale_) SolveLive();
     // A restore from the task bar is not a new showing.
     if (event->spontaneous() || filled_for_show_) return;
     // No error may leave an event handler; show it as the program does.

@@ -83,7 +83,9 @@ private slots:
     void createdHiddenWithItsLayout() {
         QVERIFY(!form_->isVisible());
         QCOMPARE(form_->windowTitle(), QString("Результаты счета"));
-        QCOMPARE(form_->size(), QSize(644, 404));
+        // The table's page keeps the window's old client area (the other
+        // tabs grow with the window).
+        QCOMPARE(form_->findChild<QWidget*>(kResultsTablePage)->minimumSize(), QSize(644, 404));
         QVERIFY(form_->windowFlags().testFlag(Qt::Tool));
         QTableWidget* grid = Grid();
         QVERIFY(grid);
