@@ -1,5 +1,6 @@
 #include "analysis/solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -75,9 +76,9 @@ void FillBars(const TrussData& t, Bars& bars) {
 // column's direction cosines, minus at Node1 and plus at Node2. Each entry
 // is assigned, not added. The rest of the tables keeps what it held.
 void FillColumns(TrussData& t, const Bars& bars) {
-    const int n = t.EqCount;
+    const int n = t.EqCount;  // checked by FormEquations
     for (int r = 1; r <= n; ++r) {
-        for (int k = 1; k <= n; ++k) EqMatrix[r][k] = Real48();
+        std::fill_n(&EqMatrix[r][1], n, Real48());
         t.Solution[r][1] = Real48();
         t.Solution[r][2] = Real48();
     }
