@@ -151,9 +151,22 @@ std::vector<OrdinateLabel> DrawInfluenceLine(Canvas& c, const InfluenceLines& li
         "Линия влияния: " + BarName(k, n) + (lines.Chord == LoadedChord::kLower ? ", езда понизу" : ", езда поверху");
     const std::string areas = "Ω⁺ = " + InfluenceNumber(lines.AreaPos[k], decimal_point) +
                               "    Ω⁻ = " + InfluenceNumber(lines.AreaNeg[k], decimal_point);
-    const ScreenRect title_box = TextBox(10, top + 6, c.TextSize(title, font));
-    const ScreenRect areas_box = TextBox(10, top + height - 20, c.TextSize(areas, font));
+    std::vector<int> fonts{font};
+    for (const int smaller : {font * 5 / 6, font * 2 / 3})
+        if (smaller >= kSmallestFont && smaller < fonts.back()) fonts.push_back(smaller);
+    // The title and the areas at the largest of those fonts that fits the
+    // band's width (on a very narrow picture, the smallest).
+    auto fitting = [&](const std::string& text) {
+        for (const int f : fonts)
+            if (10 + c.TextSize(text, f).width <= width - 5) return f;
+        return fonts.back();
+    };
+    const int title_font = fitting(title), areas_font = fitting(areas);
+    const ScreenRect title_box = TextBox(10, top + 6, c.TextSize(title, title_font));
+    const ScreenRect areas_box = TextBox(10, top + height - 20, c.TextSize(areas, areas_font));
+    c.SetFontPixelSize(title_font);
     c.TextOut(title_box.x1, title_box.y1, title);
+    c.SetFontPixelSize(font);
 
     // The vertical scale fits the line between its top and its foot, with
     // room for two rows of texts on either side; a line that is 0 all along
@@ -231,10 +244,6 @@ std::vector<OrdinateLabel> DrawInfluenceLine(Canvas& c, const InfluenceLines& li
         if (first != 0 && std::find(order.begin(), order.end(), first) == order.end()) order.push_back(first);
     for (int j = 1; j <= n + 1; ++j)
         if (std::find(order.begin(), order.end(), j) == order.end()) order.push_back(j);
-    std::vector<int> fonts{font};
-    for (const int smaller : {font * 5 / 6, font * 2 / 3})
-        if (smaller >= kSmallestFont && smaller < fonts.back()) fonts.push_back(smaller);
-
     std::vector<LabelRequest> requests;
     std::vector<std::vector<int>> candidate_fonts;
     for (const int j : order) {
@@ -259,11 +268,12 @@ std::vector<OrdinateLabel> DrawInfluenceLine(Canvas& c, const InfluenceLines& li
         c.SetFontPixelSize(l.font_pixel_size);
         c.TextOut(l.rect.x1, l.rect.y1, l.text);
     }
-    c.SetFontPixelSize(font);
 
     c.SetPenColor(kBlack);
     c.SetPenWidth(1);
+    c.SetFontPixelSize(areas_font);
     c.TextOut(areas_box.x1, areas_box.y1, areas);
+    c.SetFontPixelSize(font);
     return labels;
 }
 

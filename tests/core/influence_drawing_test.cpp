@@ -213,7 +213,8 @@ TEST(InfluencePictureSize, SixteenPanelsTextsNeverOverlapAtAnySize) {
     const int bars[] = {u.Diagonal(1), u.Diagonal(8), u.LowerChord(8), u.Post(9), u.UpperChord(1), u.Ya()};
     const struct {
         int width, height;
-    } sizes[] = {{kPictureWidth, kPictureHeight + kInfluencePlotHeight}, {420, 400}, {1300, 900}, {800, 1000}};
+    } sizes[] = {{kPictureWidth, kPictureHeight + kInfluencePlotHeight}, {420, 400}, {1300, 900}, {800, 1000},
+                 {240, 260}};  // the last too small for every text: some are left out
     for (const auto& size : sizes) {
         for (const int k : bars) {
             SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + BarName(k, 16));
@@ -245,6 +246,9 @@ TEST(InfluencePictureSize, SixteenPanelsTextsNeverOverlapAtAnySize) {
             // On the large pictures there is room for all of them.
             if (size.width >= 1300) {
                 EXPECT_EQ(shown, 17);
+            }
+            if (size.width == 240) {
+                EXPECT_LT(shown, 17);
             }
         }
     }
