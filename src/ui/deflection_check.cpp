@@ -60,13 +60,17 @@ DeflectionCheck::DeflectionCheck(TrussData& model, QWidget* parent) : QWidget(pa
     Grid->verticalHeader()->setDefaultSectionSize(Grid->fontMetrics().height() + 6);
     Grid->horizontalHeader()->setSortIndicatorShown(false);
     Grid->horizontalHeader()->setSectionsClickable(true);
-    // A click on a title sorts by that column, a second one the other way;
-    // the bar column gives the order of the reports back.
+    // A click on a title sorts by that column, a second one the other way,
+    // and a third gives the order of the reports back, as the bar column does.
     connect(Grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         QHeaderView* h = Grid->horizontalHeader();
         const bool again = h->isSortIndicatorShown() && h->sortIndicatorSection() == column;
-        SortByColumn(column, again && h->sortIndicatorOrder() == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                                    : Qt::AscendingOrder);
+        if (!again)
+            SortByColumn(column, Qt::AscendingOrder);
+        else if (h->sortIndicatorOrder() == Qt::AscendingOrder)
+            SortByColumn(column, Qt::DescendingOrder);
+        else
+            SortInReportOrder();
     });
     AddTableCopy(Grid, [titles] { return titles; }, 0);
 
@@ -110,8 +114,7 @@ void DeflectionCheck::ShowWorksheet() {
                            ? QStringLiteral("Сумма совпадает с прогибом в отчётах.")
                            : QStringLiteral("Сумма расходится с прогибом в отчётах в последнем знаке: прогиб "
                                             "в отчётах округляется после каждого слагаемого."));
-    SortByColumn(kBarColumn, Qt::AscendingOrder);
-    Grid->horizontalHeader()->setSortIndicatorShown(false);  // the reports' own order
+    SortInReportOrder();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
@@ -141,6 +144,12 @@ void DeflectionCheck::SortByColumn(int column, Qt::SortOrder order) {
     });
     Grid->horizontalHeader()->setSortIndicatorShown(true);
     Grid->horizontalHeader()->setSortIndicator(column, order);
+    Fill();
+}
+
+void DeflectionCheck::SortInReportOrder() {
+    Reset();
+    Grid->horizontalHeader()->setSortIndicatorShown(false);
     Fill();
 }
 

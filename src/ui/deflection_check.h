@@ -35,6 +35,8 @@ public:
     // or the products of the greatest size first, whatever their sign.
     void SortByColumn(int column, Qt::SortOrder order);
     void SortLargestFirst();
+    // The order of the reports, with no column marked as sorted.
+    void SortInReportOrder();
 
     static constexpr int kBarColumn = 0;
     static constexpr int kProductColumn = 4;

@@ -2,14 +2,17 @@
 // menu «Дополнительно».
 //
 // The window works on a snapshot of the truss taken when the command runs
-// (the model is brought up to date with the boxes first), so that what it
-// shows stays one truss however the main window is edited meanwhile; the
-// command takes a new one. Tab «Линия влияния»: the truss as the main window
-// draws it with the picked bar drawn over it, and under it that bar's
-// influence line; a bar is picked by a click on it or from the list. Tab
-// «Таблица»: every bar and reaction with its design forces, to copy to the
-// clipboard or save as CSV. The chord and the q and P boxes take effect at
-// once.
+// (the model is brought up to date with the boxes first), and takes a new
+// one whenever the main window draws the truss anew, and when the user
+// comes back to it from the main window; while the main window holds a box
+// that cannot be read, a notice says that the lines are those of the last
+// truss that could. Tab «Линия влияния»: the truss as the main window draws
+// it with the picked bar drawn over it, and under it that bar's influence
+// line, both as large as the window lets them be; a bar is picked by a
+// click on it or from the list. Tab «Таблица»: every bar and reaction with
+// its design forces, to copy to the clipboard (all of it, or the selection
+// with Ctrl+C) or save as CSV. The chord and the q and P boxes take effect at
+// once; a q or P that is no load is marked, with the reason as its hint.
 #pragma once
 
 #include <functional>
@@ -20,6 +23,7 @@
 #include <QWidget>
 
 #include "analysis/influence.h"
+#include "draw/influence_drawing.h"
 #include "draw/truss_drawing.h"
 #include "model/truss_data.h"
 
@@ -47,13 +51,20 @@ public:
     // anything of the window changes.
     void ShowFor(const TrussData& model);
 
+    // The main window has drawn its truss: `drawn` when `model` holds the
+    // boxes as they stand. A new truss is taken and shown; one that cannot
+    // be (a box that cannot be read, a truss that cannot be solved) leaves
+    // the lines as they are, with the notice saying so. Raises nothing.
+    void FollowTruss(const TrussData& model, bool drawn);
+
     // The picked unknown (the solver's numbering) and picking one, as the
     // list and a click on the picture do.
     int Selected() const { return selected_; }
     void Select(int k);
 
     const InfluenceLines& Lines() const { return *lines_; }
-    const ScreenLayout& Layout() const { return layout_; }
+    const ScreenLayout& Layout() const { return picture_.layout; }
+    const InfluencePicture& Drawing() const { return picture_; }
 
     // The file dialog of «Сохранить CSV…», replaceable in tests: the chosen
     // file, or nothing when cancelled.
@@ -72,9 +83,14 @@ public:
     PaintBox* Picture = nullptr;
     QListWidget* BarList = nullptr;
     QLabel* DesignLine = nullptr;
+    QLabel* Notice = nullptr;  // the lines are not those of the main window's truss
     QTableWidget* Table = nullptr;
     QPushButton* CopyButton = nullptr;
     QPushButton* SaveButton = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void ChordChanged();
@@ -85,13 +101,18 @@ private:
     void FillTable();
     void ShowDesign();
     void Redraw();
-    // q or P from its box; nothing (and the box marked) when it is not a
-    // number.
+    void TakeTruss(const TrussData& model);
+    // q or P from its box; nothing (and the box marked, the reason as its
+    // hint) when it is not a load.
     std::optional<long double> BoxValue(QLineEdit* box) const;
+    // q or P for a command, which cannot go on without it: raises the reason.
+    long double LoadIn(QLineEdit* box) const;
+    // The hint of the ordinate left out nearest to (x, y) on the picture.
+    QString HiddenLabelAt(int x, int y) const;
 
     TrussData truss_;  // the snapshot: a scratch model filled by CopyInput
     std::unique_ptr<InfluenceLines> lines_;
-    ScreenLayout layout_;
+    InfluencePicture picture_;
     int selected_ = 0;
     bool filling_ = false;
 };

@@ -270,8 +270,10 @@ void MainWindow::redraw() {
     } catch (...) {
         trussView->Flush();
         quiet_repaint_ = true;
+        emit trussChanged(false);
         throw;
     }
+    emit trussChanged(true);
 }
 
 void MainWindow::drawTruss() { runHandler([this] { redraw(); }); }

@@ -3,6 +3,7 @@
 // crossing and texts, the picked bar, and picking a bar by its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "analysis/influence.h"
 #include "analysis/solve.h"
+#include "analysis/unknowns.h"
 #include "draw/influence_drawing.h"
 #include "draw/truss_drawing.h"
 #include "recording_canvas.h"
@@ -44,7 +46,7 @@ protected:
     bool HasTextNear(int x, const std::string& text) const {
         for (const auto& op : plot.ops)
             if (op.kind == RecordingCanvas::Kind::kText && op.text == text &&
-                std::abs(op.at.x1 + 3 * static_cast<int>(text.size()) - x) <= 3)
+                std::abs(op.at.x1 + DejaVuSansTextSize(text, op.font).width / 2 - x) <= 3)
                 return true;
         return false;
     }
@@ -157,6 +159,163 @@ TEST_F(InfluencePicture, ReactionsPickOutTheirSupports) {
         ASSERT_EQ(lines_drawn.size(), 2 * c.rods) << BarName(c.k, t->N);
         const int node_x = c.k == 28 ? layout.PostX[7] : layout.PostX[1];
         EXPECT_EQ(lines_drawn[0].x1, node_x) << BarName(c.k, t->N);
+    }
+}
+
+// Sixteen panels of 3 under posts of 4, the diagonals alternating, supports
+// at the ends: the nodes stand 37 pixels apart on the first picture, less
+// than an ordinate's text is wide.
+std::unique_ptr<TrussData> SixteenPanels() {
+    auto t = std::make_unique<TrussData>();
+    t->N = 16;
+    t->EqCount = 68;
+    for (int i = 1; i <= 16; ++i) {
+        t->a[i] = 3;
+        t->Diag[i] = i % 2 == 1 ? kSlash : kBackslash;
+    }
+    for (int j = 1; j <= 17; ++j) {
+        t->y[j] = 0;
+        t->h[j] = 4;
+    }
+    t->SupportA = 1;
+    t->SupportB = 17;
+    t->SupportAngle = 90;
+    t->Np = 1;
+    t->LoadNode[1] = 9;
+    t->LoadForce[1] = 10;
+    t->LoadAngle[1] = -90;
+    return t;
+}
+
+struct TextBoxOnPicture {
+    std::string text;
+    ScreenRect rect;
+};
+
+// Every text written at or below y = from, as the recording surface
+// measures it.
+std::vector<TextBoxOnPicture> TextsBelow(const RecordingCanvas& c, int from) {
+    std::vector<TextBoxOnPicture> out;
+    for (const auto& op : c.ops) {
+        if (op.kind != RecordingCanvas::Kind::kText || op.at.y1 < from) continue;
+        const TextExtent e = DejaVuSansTextSize(op.text, op.font);
+        out.push_back({op.text, {op.at.x1, op.at.y1, op.at.x1 + e.width, op.at.y1 + e.height}});
+    }
+    return out;
+}
+
+TEST(InfluencePictureSize, SixteenPanelsTextsNeverOverlapAtAnySize) {
+    auto t = SixteenPanels();
+    InfluenceLines lines;
+    ComputeInfluence(*t, LoadedChord::kLower, lines);
+    const Unknowns u(16);
+    // A chord, a post, a diagonal (its line changes sign) and a reaction.
+    const int bars[] = {u.Diagonal(1), u.Diagonal(8), u.LowerChord(8), u.Post(9), u.UpperChord(1), u.Ya()};
+    const struct {
+        int width, height;
+    } sizes[] = {{kPictureWidth, kPictureHeight + kInfluencePlotHeight}, {420, 400}, {1300, 900}, {800, 1000},
+                 {240, 260}};  // the last too small for every text: some are left out
+    for (const auto& size : sizes) {
+        for (const int k : bars) {
+            SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height) + " " + BarName(k, 16));
+            RecordingCanvas c;
+            const ::gorva::InfluencePicture p = DrawInfluencePicture(c, *t, lines, k, size.width, size.height, ",");
+            const std::vector<TextBoxOnPicture> texts = TextsBelow(c, p.plot_top);
+            for (std::size_t a = 0; a < texts.size(); ++a) {
+                EXPECT_TRUE(Contains({2, p.plot_top, size.width - 4, size.height - 2}, texts[a].rect)) << texts[a].text;
+                for (std::size_t b = a + 1; b < texts.size(); ++b)
+                    EXPECT_FALSE(Intersects(texts[a].rect, texts[b].rect)) << texts[a].text << " / " << texts[b].text;
+            }
+            // Every ordinate is written where the picture says, or left out
+            // for the hover; the largest and the smallest are always written.
+            ASSERT_EQ(p.labels.size(), 17u);
+            int shown = 0;
+            for (const OrdinateLabel& l : p.labels) {
+                if (!l.shown) continue;
+                ++shown;
+                const bool written = std::any_of(texts.begin(), texts.end(), [&](const TextBoxOnPicture& x) {
+                    return x.text == l.text && x.rect == l.rect;
+                });
+                EXPECT_TRUE(written) << l.text;
+            }
+            for (const int extreme : {lines.MaxAt[k], lines.MinAt[k]}) {
+                if (extreme != 0) {
+                    EXPECT_TRUE(p.labels[extreme - 1].shown) << extreme;
+                }
+            }
+            // On the large pictures there is room for all of them.
+            if (size.width >= 1300) {
+                EXPECT_EQ(shown, 17);
+            }
+            if (size.width == 240) {
+                EXPECT_LT(shown, 17);
+            }
+        }
+    }
+}
+
+TEST(InfluencePictureSize, PictureFillsTheSizeItIsGiven) {
+    auto t = SixteenPanels();
+    InfluenceLines lines;
+    ComputeInfluence(*t, LoadedChord::kLower, lines);
+    const int k = Unknowns(16).Diagonal(1);
+
+    // At its first size the truss is the main window's picture, pixel for
+    // pixel, and the band the one the window always had.
+    RecordingCanvas first, main_picture;
+    const ::gorva::InfluencePicture p0 = DrawInfluencePicture(first, *t, lines, k, kPictureWidth,
+                                                     kPictureHeight + kInfluencePlotHeight);
+    ScreenLayout main_layout;
+    DrawTruss(main_picture, main_picture, *t, main_layout, kPictureWidth, kPictureHeight);
+    ASSERT_GE(first.ops.size(), main_picture.ops.size());
+    for (std::size_t i = 0; i < main_picture.ops.size(); ++i) {
+        EXPECT_EQ(first.ops[i].at, main_picture.ops[i].at) << i;
+        EXPECT_EQ(first.ops[i].text, main_picture.ops[i].text) << i;
+    }
+    EXPECT_EQ(p0.plot_top, kPictureHeight);
+    for (int j = 1; j <= 17; ++j) EXPECT_EQ(p0.layout.PostX[j], main_layout.PostX[j]);
+
+    for (const auto& [w, h] : {std::pair{420, 400}, std::pair{1264, 1182}, std::pair{1500, 600}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RecordingCanvas c;
+        const ::gorva::InfluencePicture p = DrawInfluencePicture(c, *t, lines, k, w, h);
+        // The truss's frame above, the band's below, edge to edge.
+        std::vector<ScreenLine> frames;
+        for (const auto& op : c.ops)
+            if (op.kind == RecordingCanvas::Kind::kRect) frames.push_back(op.at);
+        // Both parts keep their share of the height.
+        EXPECT_NEAR(p.plot_top, h * kPictureHeight / double(kPictureHeight + kInfluencePlotHeight), 1);
+        // The main window's frame, 2 pixels in at the top and left and 4
+        // at the right, is stretched as the truss is.
+        const double stretch = double(w) / kPictureWidth, upward = double(p.plot_top) / kPictureHeight;
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_NEAR(frames[0].x1, 2 * stretch, 1);
+        EXPECT_NEAR(frames[0].y1, 2 * upward, 1);
+        EXPECT_NEAR(frames[0].x2, w - 4 * stretch, 1);
+        EXPECT_NEAR(frames[0].y2, p.plot_top - 2 * upward, 1);
+        EXPECT_EQ(frames[1], (ScreenLine{2, p.plot_top, w - 4, h - 2}));
+        // The truss spans the width as it spans the first picture's, and the
+        // line runs node under node.
+        EXPECT_NEAR(p.layout.PostX[1], main_layout.PostX[1] * stretch, 1);
+        EXPECT_NEAR(p.layout.PostX[17], main_layout.PostX[17] * stretch, 1);
+        std::vector<int> line_x;
+        for (const auto& op : c.ops)
+            if (op.kind == RecordingCanvas::Kind::kLine && op.pen == kBlack && op.width == 2 && op.at.y1 > p.plot_top)
+                line_x.push_back(op.at.x2);
+        ASSERT_EQ(line_x.size(), 16u);
+        for (int j = 2; j <= 17; ++j) EXPECT_EQ(line_x[j - 2], p.layout.PostX[j]);
+        // The line reaches from near the top of the band to near its foot.
+        int high = h, low = 0;
+        for (const OrdinateLabel& l : p.labels) {
+            high = std::min(high, l.node.y);
+            low = std::max(low, l.node.y);
+        }
+        EXPECT_LT(high - p.plot_top, 70);
+        EXPECT_LT(h - low, 70);
+        // A click on a bar finds it on this picture.
+        ScreenLine bar;
+        ASSERT_TRUE(BarLine(*t, p.layout, k, bar));
+        EXPECT_EQ(BarAt(*t, p.layout, (bar.x1 + bar.x2) / 2, (bar.y1 + bar.y2) / 2), k);
     }
 }
 

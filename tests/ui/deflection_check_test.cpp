@@ -103,6 +103,34 @@ private slots:
         QCOMPARE(Bars().last(), QString("стойка 3"));
     }
 
+    // Clicks on one title: up, down, then the reports' order with no column
+    // marked; a fourth starts again.
+    void repeatedClicksCycleBackToTheReportsOrder() {
+        const QStringList reports = Bars();
+        QHeaderView* header = Grid()->horizontalHeader();
+        const int length = 1;  // L: 3, 4, 3, 5, ...
+        header->sectionClicked(length);
+        QList<double> values = Column(length);
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QVERIFY(Bars() != reports);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        header->sectionClicked(length);
+        values = Column(length);
+        QVERIFY(std::is_sorted(values.rbegin(), values.rend()));
+        QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+        header->sectionClicked(length);
+        QCOMPARE(Bars(), reports);
+        QVERIFY(!header->isSortIndicatorShown());
+        header->sectionClicked(length);
+        values = Column(length);
+        QVERIFY(std::is_sorted(values.begin(), values.end()));
+        QVERIFY(header->isSortIndicatorShown());
+        // Another column starts from its smallest whatever the last one did.
+        header->sectionClicked(2);
+        QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+        QCOMPARE(Column(2).first(), -5.0);
+    }
+
     void copiesTheTableWithItsTitles() {
         QClipboard* clipboard = QGuiApplication::clipboard();
         clipboard->clear();

@@ -2,6 +2,7 @@
 // they stand, a bar picked by a click and from the list, the chord and the
 // loads taking effect at once, the table copied and saved.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,11 +13,14 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "analysis/moving_load.h"
 #include "analysis/solve.h"
+#include "analysis/unknowns.h"
 #include "draw/influence_drawing.h"
 #include "files/influence_table.h"
 #include "rtl/errors.h"
 #include "ui/influence_window.h"
+#include "ui/input_rules.h"
 #include "ui/object_names.h"
 #include "ui/paint_box.h"
 #include "ui_fixture.h"
@@ -55,9 +59,14 @@ private slots:
     void commandIsTheLastMenuAndUsesTheBoxesAsTheyStand();
     void clickAndListPickTheSameBar();
     void chordAndLoadsTakeEffectAtOnce();
-    void loadThatIsNotANumberLeavesItsColumnsEmpty();
+    void loadThatIsNotALoadLeavesItsColumnsEmpty();
+    void forceBestKeptOffTheTrussHasNoNode();
     void tableIsCopiedAndSaved();
+    void selectionIsCopiedWithItsTitles();
+    void tableThatCannotBeSavedNamesTheFileAndTheReason();
     void singularTrussReportsTheSolveErrorAndShowsNothing();
+    void drawingGrowsWithTheWindow();
+    void linesFollowTheMainWindowsTruss();
 };
 
 void InfluenceWindowTest::commandIsTheLastMenuAndUsesTheBoxesAsTheyStand() {
@@ -147,24 +156,90 @@ void InfluenceWindowTest::chordAndLoadsTakeEffectAtOnce() {
     QVERIFY(f.errors.isEmpty());
 }
 
-void InfluenceWindowTest::loadThatIsNotANumberLeavesItsColumnsEmpty() {
+void InfluenceWindowTest::loadThatIsNotALoadLeavesItsColumnsEmpty() {
     WindowFixture f;
     InfluenceWindow* w = OpenInfluence(f);
     QVERIFY(w);
     const QColor normal = w->LiveLoad->palette().color(QPalette::Base);
-    Type(w->LiveLoad, "2x");
-    QVERIFY(f.errors.isEmpty());  // no message while typing
+    const QString hint = w->LiveLoad->toolTip();
+    // Not numbers as the window writes them, not finite, beyond a double,
+    // or below 0: none is a load.
+    const char* bad[] = {"nan", "inf", "-inf", "1e309", "", "0x10", "-1", "abc", "2x"};
+    struct Box {
+        QLineEdit* box;
+        std::initializer_list<int> columns;
+        const char* shown;  // the part of the design line it gives
+    };
+    for (const Box& b : {Box{w->LiveLoad, {8, 9}, "q:"}, Box{w->Force, {10, 11}, "P:"}}) {
+        for (const char* text : bad) {
+            const QString typed = QString::fromLatin1(text);
+            Type(b.box, typed);
+            QVERIFY2(f.errors.isEmpty(), text);
+            QVERIFY2(b.box->palette().color(QPalette::Base) != normal, text);
+            long double ignored = 0;
+            const std::string reason = ReadMovingLoad(typed.toStdString(), DecimalSeparator(), ignored);
+            QVERIFY2(!reason.empty(), text);
+            QCOMPARE(b.box->toolTip(), QString::fromStdString(reason));
+            for (int c : b.columns) QCOMPARE(w->Table->item(0, c)->text(), QString());
+            QVERIFY2(!w->DesignLine->text().contains(QLatin1String(b.shown)), text);
+            // The other load's columns stay.
+            QVERIFY(!w->Table->item(0, b.box == w->Force ? 8 : 10)->text().isEmpty());
+        }
+        // A command that needs the load says why it cannot go on.
+        w->CopyButton->click();
+        long double ignored = 0;
+        QCOMPARE(f.errors, QStringList{QString::fromStdString(ReadMovingLoad("2x", DecimalSeparator(), ignored))});
+        f.errors.clear();
+        Type(b.box, Dec("2.5"));
+        QCOMPARE(b.box->palette().color(QPalette::Base), normal);
+        QVERIFY(!w->Table->item(0, *b.columns.begin())->text().isEmpty());
+        QVERIFY(w->DesignLine->text().contains(QLatin1String(b.shown)));
+    }
+    QCOMPARE(w->LiveLoad->toolTip(), hint);
+    // A load the rule takes whose design forces pass the largest double
+    // (Ya: 45 + 1e308 · 15) is marked the same way.
+    Type(w->LiveLoad, "1e308");
+    QVERIFY(f.errors.isEmpty());
     QVERIFY(w->LiveLoad->palette().color(QPalette::Base) != normal);
-    QCOMPARE(w->Table->item(0, 8)->text(), QString());
-    QCOMPARE(w->Table->item(0, 9)->text(), QString());
-    QVERIFY(!w->Table->item(0, 10)->text().isEmpty());
-    QVERIFY(!w->DesignLine->text().contains("q:"));
-    // A command that needs q says why it cannot go on.
-    w->CopyButton->click();
-    QCOMPARE(f.errors, QStringList{QString::fromStdString(NotValidFloatText("2x"))});
-    Type(w->LiveLoad, "2");
+    QVERIFY(w->LiveLoad->toolTip().contains(QStringLiteral("слишком велика")));
+    QCOMPARE(w->Table->item(42, 8)->text(), QString());
+    Type(w->LiveLoad, "1e300");
     QCOMPARE(w->LiveLoad->palette().color(QPalette::Base), normal);
-    QVERIFY(!w->Table->item(0, 8)->text().isEmpty());
+    QVERIFY(!w->Table->item(42, 8)->text().isEmpty());
+    Type(w->Force, "0");  // no force at all is a load
+    QCOMPARE(w->Force->palette().color(QPalette::Base), normal);
+    QVERIFY(f.errors.isEmpty());
+}
+
+void InfluenceWindowTest::forceBestKeptOffTheTrussHasNoNode() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    Type(w->Force, Dec("10"));
+    // The upper chords are pressed wherever the load stands: a force that
+    // would only relieve them is kept off, and S max (P) is S пост.
+    const Unknowns u(w->Lines().N);
+    int chord = 0;
+    for (int i = 1; i <= w->Lines().N && chord == 0; ++i)
+        if (w->Lines().MaxAt[u.UpperChord(i)] != 0 &&
+            ShownOrdinate(w->Lines(), u.UpperChord(i), w->Lines().MaxAt[u.UpperChord(i)]) <= 0)
+            chord = u.UpperChord(i);
+    if (chord == 0) chord = u.UpperChord(5);
+    const int max_at = w->Lines().MaxAt[chord];
+    QVERIFY(max_at == 0 || ShownOrdinate(w->Lines(), chord, max_at) <= 0);
+    w->Select(chord);
+    const QString dead = w->Table->item(chord - 1, 1)->text();
+    QVERIFY(w->DesignLine->text().contains(QStringLiteral("P: S max = ") + dead + QStringLiteral(", S min = ")));
+    QVERIFY(!w->DesignLine->text().contains(QStringLiteral("узел 0")));
+    QCOMPARE(w->Table->item(chord - 1, 10)->text(), dead);
+    QCOMPARE(w->Table->item(chord - 1, 3)->text(), QString());
+    // The rule is told where the forces under P are shown.
+    const QString rule = QStringLiteral("S max (P) = S пост. + P·max(max η, 0), S min (P) = S пост. + P·min(min η, 0)");
+    QVERIFY(w->DesignLine->toolTip().contains(rule));
+    QVERIFY(w->Table->horizontalHeaderItem(10)->toolTip().contains(rule));
+    QVERIFY(w->Table->horizontalHeaderItem(11)->toolTip().contains(rule));
+    QVERIFY(w->Table->horizontalHeaderItem(3)->toolTip().contains(QStringLiteral("для S max (P); пусто")));
+    QVERIFY(w->Table->horizontalHeaderItem(5)->toolTip().contains(QStringLiteral("для S min (P); пусто")));
 }
 
 void InfluenceWindowTest::tableIsCopiedAndSaved() {
@@ -196,6 +271,53 @@ void InfluenceWindowTest::tableIsCopiedAndSaved() {
     QVERIFY(f.errors.isEmpty());
 }
 
+void InfluenceWindowTest::selectionIsCopiedWithItsTitles() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    QTableWidget* t = w->Table;
+    w->Tabs->setCurrentIndex(1);
+    t->clearSelection();
+    t->setRangeSelected(QTableWidgetSelectionRange(2, 0, 3, 2), true);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(t, Qt::Key_C, Qt::ControlModifier);
+    auto row = [t](int r, int from, int to) {
+        QStringList cells;
+        for (int c = from; c <= to; ++c) cells << (r < 0 ? t->horizontalHeaderItem(c)->text() : t->item(r, c)->text());
+        return cells.join(QLatin1Char('\t'));
+    };
+    QCOMPARE(QGuiApplication::clipboard()->text(), row(-1, 0, 2) + "\n" + row(2, 0, 2) + "\n" + row(3, 0, 2) + "\n");
+    // The context menu holds the same command and the whole table's.
+    QCOMPARE(t->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QAction* all = t->findChild<QAction*>(kCopyAllAction);
+    QVERIFY(all && t->findChild<QAction*>(kCopyAction));
+    all->trigger();
+    const QStringList lines = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 44 + 1);
+    QCOMPARE(lines[0], row(-1, 0, 11));
+    QCOMPARE(lines[44], row(43, 0, 11));
+    QVERIFY(f.errors.isEmpty());
+}
+
+void InfluenceWindowTest::tableThatCannotBeSavedNamesTheFileAndTheReason() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    // A folder where the file should go: the message names it and says why,
+    // on the line under the run time's text, as File → Save does.
+    QVERIFY(QDir(f.Path("")).mkdir("folder.csv"));
+    const QString folder = f.Path("folder.csv");
+    w->SaveDialog = [&]() -> std::optional<QString> { return folder; };
+    w->SaveButton->click();
+    QCOMPARE(f.errors.size(), 1);
+    const QStringList message = f.errors.first().split(QLatin1Char('\n'));
+    QCOMPARE(message.size(), 2);
+    QVERIFY2(message[0].startsWith(QStringLiteral("I/O error ")), qPrintable(message[0]));
+    QVERIFY2(message[1].startsWith(QStringLiteral("Файл: ") + folder + QStringLiteral(" — ")), qPrintable(message[1]));
+    QVERIFY(message[1].size() > QStringLiteral("Файл: ").size() + folder.size() + 3);  // a reason
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
 void InfluenceWindowTest::singularTrussReportsTheSolveErrorAndShowsNothing() {
     WindowFixture f;
     // Support B on support A: the truss can turn about A.
@@ -211,6 +333,95 @@ void InfluenceWindowTest::singularTrussReportsTheSolveErrorAndShowsNothing() {
     }
     QVERIFY(!expected.isEmpty());
     QCOMPARE(f.errors.first(), expected);
+}
+
+void InfluenceWindowTest::drawingGrowsWithTheWindow() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    const QSize before = w->Picture->size();
+    const int span_before = w->Layout().PostX[11] - w->Layout().PostX[1];
+    const int top_before = w->Drawing().plot_top;
+    // Smaller than the picture once had to be, and much larger.
+    for (const QSize size : {QSize(700, 560), QSize(1700, 1100)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        const QSize now = w->Picture->size();
+        QCOMPARE(w->Picture->Surface().size(), now);
+        // The truss and its line take the picture's width and height.
+        const int span = w->Layout().PostX[11] - w->Layout().PostX[1];
+        QVERIFY(std::abs(span - span_before * now.width() / double(before.width())) <= 2);
+        QVERIFY(std::abs(w->Drawing().plot_top - top_before * now.height() / double(before.height())) <= 2);
+        // The band's frame runs along the foot of the picture.
+        const QImage image = w->Picture->Surface();
+        QCOMPARE(image.pixelColor(now.width() / 2, now.height() - 3), QColor(Qt::black));
+        // A bar is still picked where it is drawn.
+        ScreenLine line;
+        QVERIFY(BarLine(*f.model, w->Layout(), 5, line));
+        Click(w, QPoint((line.x1 + line.x2) / 2, (line.y1 + line.y2) / 2));
+        QCOMPARE(w->Selected(), 5);
+    }
+    QVERIFY(w->Picture->width() > 2 * before.width());
+    QVERIFY(f.errors.isEmpty());
+}
+
+void InfluenceWindowTest::linesFollowTheMainWindowsTruss() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    QCOMPARE(w->Lines().X[3].ToDouble(), 6.0);
+    QVERIFY(!w->Notice->isVisible());
+
+    // An edit drawn in the main window: the lines are the new truss's, as
+    // the command would have computed them.
+    Type(f.Box(Numbered(kLengthBox, 2)), Dec("4.5"));
+    f.form->clientAreaClicked();
+    QCOMPARE(w->Lines().X[3].ToDouble(), 7.5);
+    InfluenceLines expected;
+    ComputeInfluence(*f.model, LoadedChord::kLower, expected);
+    for (int j = 1; j <= expected.Positions(); ++j)
+        QCOMPARE(w->Lines().Eta[w->Selected()][j].ToDouble(), expected.Eta[w->Selected()][j].ToDouble());
+    auto ordinates = [w] {
+        QStringList texts;
+        for (const OrdinateLabel& l : w->Drawing().labels) texts << QString::fromStdString(l.text);
+        return texts;
+    };
+    const QStringList drawn = ordinates();
+
+    // A box that cannot be read: the lines stay, and the window says whose
+    // they are.
+    Type(f.Box(Numbered(kLengthBox, 2)), "abc");
+    f.form->clientAreaClicked();
+    QCOMPARE(f.errors.size(), 1);  // the main window's own message
+    QVERIFY(w->Notice->isVisible());
+    QVERIFY(w->Notice->text().contains(QStringLiteral("последней")));
+    QCOMPARE(w->Lines().X[3].ToDouble(), 7.5);
+    QCOMPARE(ordinates(), drawn);
+
+    // Put right, and with another panel count too.
+    Type(f.Box(Numbered(kLengthBox, 2)), Dec("3"));
+    Type(f.Spin(kPanelCountBox), "6");
+    f.form->clientAreaClicked();
+    QVERIFY(!w->Notice->isVisible());
+    QCOMPARE(w->Lines().N, 6);
+    QCOMPARE(w->BarList->count(), 28);
+    QCOMPARE(w->Lines().X[3].ToDouble(), 6.0);
+
+    // Typed in the main window but not drawn there: coming back to this
+    // window takes the boxes as they stand, as the command would.
+    Type(f.Box(Numbered(kLengthBox, 3)), Dec("5"));
+    QCOMPARE(w->Lines().X[4].ToDouble(), 9.0);
+    QApplication::setActiveWindow(f.form.get());
+    QApplication::setActiveWindow(w);
+    QTRY_VERIFY(w->isActiveWindow());
+    QCOMPARE(w->Lines().X[4].ToDouble(), 11.0);
+
+    // A truss that cannot be solved keeps the last lines, with the reason.
+    Type(f.Spin(kSupportBBox), "1");
+    f.form->clientAreaClicked();
+    QVERIFY(w->Notice->isVisible());
+    QCOMPARE(w->Lines().N, 6);
+    QCOMPARE(f.errors.size(), 1);  // no message of the window's own
 }
 
 QTEST_MAIN(InfluenceWindowTest)
