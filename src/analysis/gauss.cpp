@@ -1,6 +1,10 @@
 #include "analysis/gauss.h"
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#else
+#include <emmintrin.h>  // WebAssembly: SSE2 in its SIMD instructions
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -254,6 +258,7 @@ inline void UpdateRowInRange(Real48* row, const Real48* pivot, const unsigned ch
 // Only processors with FMA and AVX2 take this way; the x87 loops, which
 // give the same bits, serve the others.
 
+#if defined(__x86_64__)
 const bool fma_present = [] {
     __builtin_cpu_init();
     return __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx2");
@@ -483,6 +488,18 @@ __attribute__((target("avx2,fma"))) int UpdateRowsFma(double* matrix, double* so
     }
     return nr;
 }
+#else
+// Elsewhere (WebAssembly) no AVX unit: the plain loops alone.
+const bool fma_present = false;
+bool fma_in_use = false;
+void SumBatchFma(const double*, const double*, const int*, const unsigned char (*)[MaxEq], const int*, int, double*,
+                 bool*) {
+    __builtin_unreachable();
+}
+int UpdateRowsFma(double*, double*, int, int, const unsigned char*, const double*, int, int, int, int) {
+    __builtin_unreachable();
+}
+#endif
 
 // PivotTooSmall for stored values, with the ratio rounded in SSE registers
 // (store_rounding.h) and compared with the largest double not above 1e-9,

@@ -241,7 +241,11 @@ void BuildColumnsFast(TrussData& t, const Bars& bars, int n, EqPattern& pattern)
                 // not needed: the x87 square root itself, without a call
                 // through memory.
                 long double square = b.Dx * b.Dx + b.Dy * b.Dy;
+#if defined(__x86_64__) || defined(__i386__)
                 asm("fsqrt" : "+t"(square));
+#else
+                square = __builtin_sqrtl(square);
+#endif
                 const Real48 length = square;
                 kept = {true, b.Dx.ToDouble(), b.Dy.ToDouble(), length, cosine(b.Dx, length), cosine(b.Dy, length)};
             }

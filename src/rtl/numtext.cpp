@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,12 +37,21 @@ struct Digits {
 // the long double way.
 int ScientificDigits(long double ax, int significant, int& exp10, char* digits, bool extended = false) {
     char buf[64];
+#if defined(__cpp_lib_to_chars)
     const double as_double = static_cast<double>(ax);
     const auto res = !extended && static_cast<long double>(as_double) == ax
                          ? std::to_chars(buf, buf + sizeof buf, as_double, std::chars_format::scientific,
                                          significant - 1)
                          : std::to_chars(buf, buf + sizeof buf, ax, std::chars_format::scientific,
                                          significant - 1);
+#else
+    // A library without the floating-point to_chars (the WebAssembly build's):
+    // its printf is exact and knows no locale but C's.
+    (void)extended;
+    struct {
+        const char* ptr;
+    } res{buf + std::snprintf(buf, sizeof buf, "%.*Le", significant - 1, ax)};
+#endif
     // buf: D[.DDD]e[+-]XX
     int n = 0;
     digits[n++] = buf[0];

@@ -32,11 +32,16 @@ namespace real48_detail {
 // build this with -ffast-math, which would fold c - (c - x) into x). It takes
 // three x87 operations and no trip through memory. A test compares it with
 // an integer rounding of the full mantissa on many values and on every kind
-// of tie. The range is not checked here.
+// of tie. The range is not checked here. WebAssembly's long double is the
+// 113-bit quad, for which the constant is 2^73 + 1.
 inline long double Split40(long double x) {
-    static_assert(std::numeric_limits<long double>::digits == 64,
-                  "long double must be the x87 80-bit format");
-    const long double c = x * 16777217.0L;  // 2^24 + 1
+    constexpr int digits = std::numeric_limits<long double>::digits;
+#if defined(__x86_64__) || defined(__i386__)
+    static_assert(digits == 64, "long double must be the x87 80-bit format");
+#else
+    static_assert(digits == 64 || digits == 113, "long double must be the x87 80-bit format or the quad");
+#endif
+    const long double c = x * (digits == 64 ? 16777217.0L : 0x1p73L + 1);  // 2^(digits - 40) + 1
     return c - (c - x);
 }
 
