@@ -102,7 +102,8 @@ for (let k = 0; k < opts.files.length; ++k) {
       FS.writeFile(path.resolve(cwd, file), bytes);
     }
     mkdirs(dir);
-    if (opts.save) mkdirs(path.dirname(opts.save));
+    // The folder of the saved file exists in memory when it does outside.
+    if (opts.save && fs.existsSync(path.dirname(path.resolve(opts.save)))) mkdirs(path.dirname(opts.save));
     if (dir) fs.mkdirSync(dir, { recursive: true });
     engine.batch(file, dir, opts.save, opts.ops);
     if (opts.save) copyOut(path.resolve(cwd, opts.save), opts.save);
