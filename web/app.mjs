@@ -123,10 +123,8 @@ const INT = /^\s*[+-]?\d+\s*$/;
 const intValue = (text) => (INT.test(text) ? parseInt(text, 10) : 0);
 
 function showPanelRows(n) {
-  panelRows.forEach(([label, a], i) => {
-    label.hidden = a.hidden = i >= n;
-    label.style.visibility = a.style.visibility = i < n ? '' : 'hidden';
-  });
+  // Hidden boxes keep their place and their texts.
+  panelRows.forEach(([label, a], i) => (label.style.visibility = a.style.visibility = i < n ? '' : 'hidden'));
   heightRows.forEach((row, i) => (row.style.display = i <= n ? '' : 'none'));
 }
 
@@ -288,8 +286,10 @@ function solve() {
     const t0 = performance.now();
     engine.solve(OUT_DIR);
     setReports();
+    const t1 = performance.now();
     showResults();
-    window.gorvaTimings.solve = performance.now() - t0;
+    window.gorvaTimings.solve = t1 - t0;
+    window.gorvaTimings.results = performance.now() - t1;
   });
 }
 

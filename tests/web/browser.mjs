@@ -102,13 +102,15 @@ try {
   await page.keyboard.press('Tab');
 
   // Solve, several times for the time of one; then the downloads.
-  const times = [];
-  for (let i = 0; i < 20; ++i) {
+  const times = [], shown = [];
+  for (let i = 0; i < 21; ++i) {
     await page.click('#solve');
-    times.push(await page.evaluate(() => window.gorvaTimings.solve));
+    const t = await page.evaluate(() => window.gorvaTimings);
+    times.push(t.solve);
+    shown.push(t.results);
   }
-  times.sort((x, y) => x - y);
-  console.log(`Solve with both reports: median ${times[10].toFixed(2)} ms, best ${times[0].toFixed(2)} ms`);
+  const median = (v) => v.sort((x, y) => x - y)[10].toFixed(2);
+  console.log(`Solve with both reports: median ${median(times)} ms; the results and the force diagram shown: median ${median(shown)} ms`);
   check(await page.$eval('#results', (r) => !r.hidden), 'Solve shows the results');
   check((await page.$$eval('#forces tbody tr', (rows) => rows.length)) === 11, 'the results table has N + 1 rows');
   check(/^Xa=.*, Ya=.*, Yb=/.test(await page.$eval('#reactions', (e) => e.textContent)), 'the reactions line');
@@ -124,6 +126,8 @@ try {
   await page.click('#save');
   const saved = await waitFile('base.txt');
   check(saved.equals(fs.readFileSync(path.join(work, 'native-saved.txt'))), 'the saved data file is the bytes of gorva-batch --save');
+
+  if (process.env.GORVA_WEB_SCREENSHOT) await page.screenshot({ path: process.env.GORVA_WEB_SCREENSHOT, fullPage: true });
 
   // A press in panel 1 flips its diagonal.
   const before = await page.$eval('#picture', (p) => p.innerHTML);
