@@ -184,7 +184,8 @@ function syncModelWithBoxes() {
 // --- the count and support boxes, which act at once
 
 function countChanged(box, max, show) {
-  if (box.value === '') return false;
+  // Empty, or a sign the user has only begun to type: left alone.
+  if (/^\s*[+-]?$/.test(box.value)) return false;
   let v = intValue(box.value);
   if (v > max) box.value = v = max;
   if (v < 2) box.value = v = 1;
@@ -323,6 +324,7 @@ async function main() {
   buildForm();
   boxes = allBoxes();
   engine = await loadEngine();
+  window.gorvaTimings.engine = performance.now();
   engine.FS.mkdirTree(FS_DIR);
   engine.FS.mkdirTree(OUT_DIR);
   engine.FS.chdir(FS_DIR);

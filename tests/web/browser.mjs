@@ -88,8 +88,8 @@ try {
   // Load: from the start of the navigation to a form that takes input.
   await page.goto(url);
   await page.waitForSelector('body[data-ready="1"]', { timeout: 10000 });
-  const ready = await page.evaluate(() => window.gorvaTimings.ready);
-  console.log(`page load to a usable form: ${ready.toFixed(0)} ms`);
+  const t = await page.evaluate(() => ({ ...window.gorvaTimings, nav: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd }));
+  console.log(`page load to a usable form: ${t.ready.toFixed(0)} ms (document ${t.nav.toFixed(0)} ms, engine loaded at ${t.engine.toFixed(0)} ms)`);
   check(await page.$eval('#picture svg', (s) => s.querySelectorAll('line').length > 20), 'the start-up truss is drawn');
 
   // Open the data file, then change a(1).
