@@ -1,0 +1,93 @@
+// gorva-web-native: the web engine built for this machine, with the options
+// of build-web/gorva-batch.mjs, so that the tests can hold the WebAssembly
+// build against the very source it was made from, and that source against
+// gorva-batch.
+//
+//   gorva-web-native [--out DIR] [--save FILE] [--shape KIND[:F]]... [--symmetric]... FILE...
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "rtl/errors.h"
+#include "web/engine.h"
+
+namespace {
+
+constexpr const char* kProgram = "gorva-web-native";
+
+int Usage(const std::string& what) {
+    std::cerr << kProgram << ": " << what
+              << "\nusage: " << kProgram
+              << " [--out DIR] [--save FILE] [--shape linear|parabola|circle|mizes[:F]] [--symmetric] FILE...\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out, save;
+    std::vector<std::string> ops, files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& to) {
+            if (i + 1 >= argc) return false;
+            to = argv[++i];
+            return true;
+        };
+        if (a == "--out") {
+            if (!value(out)) return Usage("--out: нужна папка");
+        } else if (a == "--save") {
+            if (!value(save)) return Usage("--save: нужен файл");
+        } else if (a == "--shape") {
+            std::string s;
+            if (!value(s)) return Usage("--shape: нужна форма");
+            const std::string kind = s.substr(0, s.find(':'));
+            if (kind != "linear" && kind != "parabola" && kind != "circle" && kind != "mizes")
+                return Usage("--shape: " + s);
+            ops.push_back(s);
+        } else if (a == "--symmetric") {
+            ops.push_back("symmetric");
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage("неизвестный параметр " + a);
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) return Usage("нужен хотя бы один FILE");
+    if (!save.empty() && files.size() > 1) return Usage("--save: только при одном файле");
+
+    // Output folders as gorva-batch plans them.
+    std::vector<std::string> dirs;
+    if (files.size() == 1) {
+        dirs.push_back(out);
+    } else {
+        const std::filesystem::path base = out.empty() ? "." : out;
+        std::set<std::string> used;
+        for (const std::string& f : files) {
+            std::string stem = std::filesystem::path(f).stem().string();
+            if (stem.empty()) stem = "truss";
+            std::string name = stem;
+            for (int n = 2; used.count(name) != 0; ++n) name = stem + "-" + std::to_string(n);
+            used.insert(name);
+            dirs.push_back((base / name).string());
+        }
+    }
+    auto t = std::make_unique<gorva::TrussData>();
+    bool failed = false;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        try {
+            if (!dirs[k].empty()) std::filesystem::create_directories(dirs[k]);
+            gorva::web::RunBatchFile(*t, files[k], dirs[k], save, ops);
+            std::cout << files[k] << ": Gorva.tex, Gorva.txt -> " << (dirs[k].empty() ? "." : dirs[k]) << '\n';
+        } catch (const std::exception& e) {
+            failed = true;
+            std::string text = e.what();
+            for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+            std::cerr << kProgram << ": " << files[k] << ": " << text << '\n';
+        }
+    }
+    return failed ? 1 : 0;
+}

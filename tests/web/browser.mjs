@@ -1,0 +1,163 @@
+#!/usr/bin/env node
+// The page in a real browser (Debian's chromium, headless, through
+// puppeteer-core): load it, open a data file, change a value, Solve, and
+// download Gorva.txt, Gorva.tex and the saved data file, which must be the
+// bytes gorva-batch writes for the same truss; a bad number must bring the
+// desktop's message. Prints the page's load time, a Solve's time and the
+// size of the engine.
+//
+//   node tests/web/browser.mjs [--batch build/gorva-batch] [--chromium /usr/bin/chromium]
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import process from 'node:process';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const opts = { batch: path.join(root, 'build/gorva-batch'), chromium: '/usr/bin/chromium' };
+for (let i = 2; i < process.argv.length; ++i) {
+  if (process.argv[i] === '--batch') opts.batch = process.argv[++i];
+  else if (process.argv[i] === '--chromium') opts.chromium = process.argv[++i];
+}
+const site = path.join(root, 'build-web/site');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'gorva-web-browser-'));
+const failures = [];
+const check = (ok, what) => {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+};
+
+// The truss: the start-up one from gorva-batch, and the same with a(1) = 2.5,
+// as the page will have it after the edit.
+const base = path.join(work, 'base.txt');
+const edited = path.join(work, 'edited.txt');
+const run = (args) => {
+  const r = spawnSync(opts.batch, args, { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`${opts.batch} ${args.join(' ')}: ${r.stderr}`);
+};
+run(['--default', '--out', path.join(work, 'default'), '--save', base]);
+const lines = fs.readFileSync(base, 'latin1').split('\r\n');
+lines[3] = '     2.5000';  // a(1): the first panel length after N, Np and the title
+fs.writeFileSync(edited, lines.join('\r\n'), 'latin1');
+run(['--out', path.join(work, 'native'), '--save', path.join(work, 'native-saved.txt'), edited]);
+// The engine's own command-line entry on the same file: the page must write
+// what it writes, whatever the engine's arithmetic.
+const wasmRun = spawnSync(process.execPath, [path.join(root, 'build-web/gorva-batch.mjs'), '--out', path.join(work, 'wasm'), edited]);
+if (wasmRun.status !== 0) throw new Error(`gorva-batch.mjs: ${wasmRun.stderr}`);
+
+// A static file server for the page, as any would serve it.
+const types = { '.html': 'text/html', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
+  const file = path.join(site, path.normalize(name));
+  if (!file.startsWith(site) || !fs.existsSync(file)) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+const browser = await puppeteer.launch({
+  executablePath: opts.chromium,
+  headless: true,
+  args: [
+    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`, '--lang=en-US',
+  ],
+});
+try {
+  const page = await browser.newPage();
+  const pageErrors = [];
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const waitFile = async (name) => {
+    const f = path.join(downloads, name);
+    for (let i = 0; i < 100 && !fs.existsSync(f); ++i) await new Promise((r) => setTimeout(r, 50));
+    return fs.existsSync(f) ? fs.readFileSync(f) : Buffer.alloc(0);
+  };
+
+  // Load: from the start of the navigation to a form that takes input.
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 10000 });
+  const t = await page.evaluate(() => ({ ...window.gorvaTimings, nav: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd }));
+  console.log(`page load to a usable form: ${t.ready.toFixed(0)} ms (document ${t.nav.toFixed(0)} ms, engine loaded at ${t.engine.toFixed(0)} ms)`);
+  check(await page.$eval('#picture svg', (s) => s.querySelectorAll('line').length > 20), 'the start-up truss is drawn');
+
+  // Open the data file, then change a(1).
+  const input = await page.$('#file');
+  await input.uploadFile(base);
+  await page.waitForFunction(() => document.title === 'base.txt');
+  const a1 = await page.$('#rows .row input');
+  await a1.click({ clickCount: 3 });
+  await a1.type('2.5');
+  await page.keyboard.press('Tab');
+
+  // Solve, several times for the time of one; then the downloads.
+  const times = [], shown = [];
+  for (let i = 0; i < 21; ++i) {
+    await page.click('#solve');
+    const t = await page.evaluate(() => window.gorvaTimings);
+    times.push(t.solve);
+    shown.push(t.results);
+  }
+  const median = (v) => v.sort((x, y) => x - y)[10].toFixed(2);
+  console.log(`Solve with both reports: median ${median(times)} ms; the results and the force diagram shown: median ${median(shown)} ms`);
+  check(await page.$eval('#results', (r) => !r.hidden), 'Solve shows the results');
+  check((await page.$$eval('#forces tbody tr', (rows) => rows.length)) === 11, 'the results table has N + 1 rows');
+  check(/^Xa=.*, Ya=.*, Yb=/.test(await page.$eval('#reactions', (e) => e.textContent)), 'the reactions line');
+  check(await page.$eval('#diagram svg', (s) => s !== null), 'the force diagram is drawn');
+  await page.click('#get-txt');
+  await page.click('#get-tex');
+  const txt = await waitFile('Gorva.txt');
+  const tex = await waitFile('Gorva.tex');
+  check(txt.equals(fs.readFileSync(path.join(work, 'wasm/Gorva.txt'))), 'Gorva.txt is the bytes of gorva-batch.mjs');
+  check(txt.equals(fs.readFileSync(path.join(work, 'native/Gorva.txt'))), 'Gorva.txt is the bytes of gorva-batch');
+  check(tex.equals(fs.readFileSync(path.join(work, 'native/Gorva.tex'))), 'Gorva.tex is the bytes of gorva-batch');
+  await page.hover('#menu .menu');
+  await page.click('#save');
+  const saved = await waitFile('base.txt');
+  check(saved.equals(fs.readFileSync(path.join(work, 'native-saved.txt'))), 'the saved data file is the bytes of gorva-batch --save');
+
+  if (process.env.GORVA_WEB_SCREENSHOT) await page.screenshot({ path: process.env.GORVA_WEB_SCREENSHOT, fullPage: true });
+
+  // A press in panel 1 flips its diagonal.
+  const before = await page.$eval('#picture', (p) => p.innerHTML);
+  const box = await page.$eval('#picture svg', (s) => s.getBoundingClientRect().toJSON());
+  await page.mouse.click(box.x + 50, box.y + 225);
+  const after = await page.$eval('#picture', (p) => p.innerHTML);
+  check(before !== after, 'a press in panel 1 redraws it with the other diagonal');
+
+  // A bad number: the desktop's message, naming the box.
+  const h2 = (await page.$$('#rows .row input'))[5];  // row 2: a, h1, h2
+  await h2.click({ clickCount: 3 });
+  await h2.type('1,2x');
+  await page.keyboard.press('Tab');
+  await page.waitForSelector('#message[open]', { timeout: 5000 });
+  const message = await page.$eval('#message-text', (e) => e.textContent);
+  check(
+    message === "'1,2x' is not a valid floating point value\nПоле: высота стойки 2",
+    `a bad number shows the message (${JSON.stringify(message)})`,
+  );
+  check(pageErrors.length === 0, `no script errors ${pageErrors.join('; ')}`);
+} finally {
+  await browser.close();
+  server.close();
+}
+const wasm = fs.statSync(path.join(site, 'gorva.wasm')).size;
+console.log(`gorva.wasm: ${wasm} bytes`);
+check(wasm < 500 * 1024, 'gorva.wasm under 500 KB');
+if (failures.length > 0) {
+  console.log(`browser test: ${failures.length} failed (files in ${work})`);
+  process.exit(1);
+}
+fs.rmSync(work, { recursive: true, force: true });
+console.log('browser test: all passed');
