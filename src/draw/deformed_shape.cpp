@@ -42,8 +42,10 @@ Float80 PowerOfTen(int n) {
     return decimal80::Parse("1e" + std::to_string(n));
 }
 
-// log10 of x rounded down, from x's digits: log10l rounds a value within
-// an ulp below a power of ten up to it, and so do the 18 digits.
+// The decimal exponent from x's own digits. Within an ulp or so of a power
+// of ten, log10l's rounding may pick the exponent next to it; both units
+// then give the same two digits (10 * 10^(k-1) or 100 * 10^(k-2)), at most
+// an ulp apart.
 Float80 TwoDigits(Float80 x) {
     if (!(x > 0) || !f80::IsFinite(x)) return 1;
     char digits[18];

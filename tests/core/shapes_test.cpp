@@ -60,8 +60,8 @@ TEST(ShapeTest, CircleOfDiameterSpan) {
     const Float80 s189 = f80::Sqrt(Ext(189.0L));
     const Float80 s216 = f80::Sqrt(Ext(216.0L));
     ExpectLowerChord(*t, {0, 9, 12, s189, s216, 15, s216, s189, 12, 9, 0});
-    EXPECT_NEAR(static_cast<double>(t->y[4]), 13.7477270849, 1e-9);
-    EXPECT_NEAR(static_cast<double>(t->y[5]), 14.6969384567, 1e-9);
+    EXPECT_NEAR(t->y[4].ToDouble(), 13.7477270849, 1e-9);
+    EXPECT_NEAR(t->y[5].ToDouble(), 14.6969384567, 1e-9);
 }
 
 TEST(ShapeTest, MizesWithRiseOne) {
