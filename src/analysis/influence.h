@@ -81,14 +81,14 @@ struct DesignForces {
     double PMax = 0, PMin = 0;
     int PMaxNode = 0, PMinNode = 0;
 };
-DesignForces Design(const InfluenceLines& lines, int k, long double q, long double P);
+DesignForces Design(const InfluenceLines& lines, int k, Float80 q, Float80 P);
 
 // A point where a line passes through 0: in panel `Panel` (between
 // positions Panel and Panel+1) at `Fraction` of its length from the left,
 // 0 when it is the node itself.
 struct ZeroCrossing {
     int Panel = 0;
-    long double Fraction = 0;
+    Float80 Fraction = 0;
 };
 // The points, left to right, where line k changes sign: inside a panel
 // whose ends have opposite signs, at the exact zero of the straight line
@@ -102,11 +102,11 @@ int ZeroCrossings(const InfluenceLines& lines, int k, ZeroCrossing (&at)[kMaxCho
 // the line is smaller still (a line of nothing but rounding). One level
 // serves the extremes, the areas, the zero crossings and the ordinates as
 // shown, so that they all agree on where the line is 0.
-long double ZeroLevel(const InfluenceLines& lines, int k);
+Float80 ZeroLevel(const InfluenceLines& lines, int k);
 
 // Ordinate j of line k as the windows and the files show it: 0 when it is
 // below ZeroLevel.
-long double ShownOrdinate(const InfluenceLines& lines, int k, int j);
+Float80 ShownOrdinate(const InfluenceLines& lines, int k, int j);
 
 // "lower" or "upper", as the batch command and its files name the chord.
 const char* ChordKey(LoadedChord chord);

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "rtl/float80.h"
+
 namespace gorva {
 
 // Reads the text of q or P: a finite number >= 0, written as the windows
@@ -11,6 +13,6 @@ namespace gorva {
 // forces are computed. Returns ""
 // and sets `value` when the text is one; otherwise returns the reason, for
 // a message that names the box or the option, and leaves `value` alone.
-std::string ReadMovingLoad(const std::string& text, char decimal_separator, long double& value);
+std::string ReadMovingLoad(const std::string& text, char decimal_separator, Float80& value);
 
 }  // namespace gorva

@@ -39,7 +39,7 @@ void BuildWorksheet(const TrussData& t, Worksheet& w) {
         r.L = t.BarLength[r.Unknown];
         r.S = t.Solution[r.Unknown][1];
         r.s = t.Solution[r.Unknown][2];
-        r.SsL = static_cast<long double>(r.S) * r.s * r.L;
+        r.SsL = static_cast<Float80>(r.S) * r.s * r.L;
         w.Sum += r.SsL;
     }
 }
@@ -51,7 +51,7 @@ std::string PrintedDelta(const TrussData& t) { return FormatFixed(t.Delta, kDelt
 bool SumAgreesWithPrintedDelta(const Worksheet& w, const TrussData& t) {
     // A sum of tiny terms of either sign prints "-0.000" where the stored
     // Delta, which loses them, prints "0.000": the same printed value.
-    auto text = [](long double x) {
+    auto text = [](Float80 x) {
         std::string s = FormatFixed(x, kDeltaWidth, kDeltaDecimals);
         if (s.find_first_of("123456789") == std::string::npos) s = FormatFixed(0, kDeltaWidth, kDeltaDecimals);
         return s;

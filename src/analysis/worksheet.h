@@ -22,7 +22,7 @@ struct WorksheetRow {
     Real48 L;            // BarLength
     Real48 S;            // under the loads (Solution column 1)
     Real48 s;            // under the unit load (Solution column 2)
-    long double SsL = 0; // S * s * L, not rounded to a Real48
+    Float80 SsL = 0; // S * s * L, not rounded to a Real48
 };
 
 struct Worksheet {
@@ -32,7 +32,7 @@ struct Worksheet {
     CheckedArray<WorksheetRow, 1, MaxEq> Rows;
     // The products summed in extended precision: an independent check of
     // Delta, which is rounded to a Real48 after every term.
-    long double Sum = 0;
+    Float80 Sum = 0;
 };
 
 // The unknown of the bar in row `row` (1..4N+1) of the reports' order.

@@ -11,6 +11,7 @@
 #include "draw/canvas.h"
 #include "rtl/checked_array.h"
 #include "model/truss_data.h"
+#include "rtl/float80.h"
 
 namespace gorva {
 
@@ -18,21 +19,21 @@ inline constexpr Color kUndeformedColor{170, 170, 170};
 inline constexpr Color kDeformedColor{0, 80, 200};
 
 struct DeformedShapeOptions {
-    long double factor = 0;  // the magnification; 0: the automatic one
+    Float80 factor = 0;  // the magnification; 0: the automatic one
     char decimal_separator = '.';
     int font_pixel_size = kDefaultFontPixelSize;
 };
 
 struct DeformedShape {
-    long double factor = 0;   // the magnification drawn
-    long double scale = 0;    // pixels per unit of length
+    Float80 factor = 0;   // the magnification drawn
+    Float80 scale = 0;    // pixels per unit of length
     std::vector<ScreenPoint> before, after;  // node m at [m]; [0] unused
     std::string caption;      // «масштаб перемещений ×NNN»
 };
 
 // The factor that draws the largest displacement as a tenth of the span, to
 // two significant digits; 1 when nothing moves or there is no span.
-long double AutoDisplacementFactor(const TrussData& t, const NodeDisplacements& d);
+Float80 AutoDisplacementFactor(const TrussData& t, const NodeDisplacements& d);
 
 // Draws on a picture of width x height pixels: white ground, the truss in
 // grey, the displaced truss, the caption at the foot. Both trusses fit.

@@ -22,38 +22,41 @@ constexpr int kPickDistance = 4;   // beyond a bar's half width
 constexpr int kLegendSample = 18;  // length of a legend's sample line
 constexpr int kLegendSpacing = 12;
 
-constexpr long double kAlong[] = {0.5L, 0.35L, 0.65L, 0.2L, 0.8L};
-constexpr long double kBeside[] = {0.5L, 0.3L, 0.7L};
+const Float80 kAlong[] = {Float80(0.5), GORVA_F80(0.35, 0x3FFD, 0xB333333333333333),
+                           GORVA_F80(0.65, 0x3FFE, 0xA666666666666666), GORVA_F80(0.2, 0x3FFC, 0xCCCCCCCCCCCCCCCD),
+                           GORVA_F80(0.8, 0x3FFE, 0xCCCCCCCCCCCCCCCD)};
+const Float80 kBeside[] = {Float80(0.5), GORVA_F80(0.3, 0x3FFD, 0x999999999999999A),
+                            GORVA_F80(0.7, 0x3FFE, 0xB333333333333333)};
 
 struct Vec {
-    long double x = 0, y = 0;
+    Float80 x = 0, y = 0;
 };
 
 ScreenRect CentredAt(Vec c, TextExtent e) {
-    const int x1 = RoundPixel(c.x - e.width / 2.0L), y1 = RoundPixel(c.y - e.height / 2.0L);
+    const int x1 = RoundPixel(c.x - e.width / Float80(2)), y1 = RoundPixel(c.y - e.height / Float80(2));
     return {x1, y1, x1 + e.width, y1 + e.height};
 }
 
 // How far the centre of a box of extent e must stand from a line (or point)
 // along the unit direction n for the box to clear it by `gap`.
-long double Clearance(Vec n, TextExtent e, long double gap) {
-    return std::fabs(n.x) * e.width / 2 + std::fabs(n.y) * e.height / 2 + gap;
+Float80 Clearance(Vec n, TextExtent e, Float80 gap) {
+    return f80::Fabs(n.x) * e.width / 2 + f80::Fabs(n.y) * e.height / 2 + gap;
 }
 
-Vec Along(const ScreenLine& l, long double f) { return {l.x1 + f * (l.x2 - l.x1), l.y1 + f * (l.y2 - l.y1)}; }
+Vec Along(const ScreenLine& l, Float80 f) { return {l.x1 + f * (l.x2 - l.x1), l.y1 + f * (l.y2 - l.y1)}; }
 
 Vec Normal(const ScreenLine& l) {
-    const long double dx = l.x2 - l.x1, dy = l.y2 - l.y1, length = std::hypot(dx, dy);
+    const Float80 dx = l.x2 - l.x1, dy = l.y2 - l.y1, length = f80::Hypot(dx, dy);
     if (length == 0) return {0, -1};
     return {-dy / length, dx / length};
 }
 
-long double Distance(long double x, long double y, const ScreenLine& l) {
-    const long double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
-    const long double length2 = dx * dx + dy * dy;
-    long double s = length2 == 0 ? 0 : ((x - l.x1) * dx + (y - l.y1) * dy) / length2;
-    s = std::clamp(s, 0.0L, 1.0L);
-    return std::hypot(x - (l.x1 + s * dx), y - (l.y1 + s * dy));
+Float80 Distance(Float80 x, Float80 y, const ScreenLine& l) {
+    const Float80 dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+    const Float80 length2 = dx * dx + dy * dy;
+    Float80 s = length2 == 0 ? 0 : ((x - l.x1) * dx + (y - l.y1) * dy) / length2;
+    s = std::clamp(s, Float80(0), Float80(1));
+    return f80::Hypot(x - (l.x1 + s * dx), y - (l.y1 + s * dy));
 }
 
 // A label's places, best first, each with its font and whether it stands off
@@ -72,10 +75,10 @@ struct Offer {
 
 // On the bar at a few points, then beside it on either side.
 void OfferOnBar(Offer& o, const ScreenLine& l, int pen, TextExtent e, int f) {
-    for (long double a : kAlong) o.Add(CentredAt(Along(l, a), e), f, false);
+    for (Float80 a : kAlong) o.Add(CentredAt(Along(l, a), e), f, false);
     const Vec n = Normal(l);
-    const long double d = Clearance(n, e, pen / 2.0L + kGap);
-    for (long double a : kBeside) {
+    const Float80 d = Clearance(n, e, pen / Float80(2) + kGap);
+    for (Float80 a : kBeside) {
         const Vec p = Along(l, a);
         o.Add(CentredAt({p.x + n.x * d, p.y + n.y * d}, e), f, false);
         o.Add(CentredAt({p.x - n.x * d, p.y - n.y * d}, e), f, false);
@@ -84,11 +87,11 @@ void OfferOnBar(Offer& o, const ScreenLine& l, int pen, TextExtent e, int f) {
 
 // Away from the bar's middle, square to it and upright, further and further.
 void OfferOffBar(Offer& o, const ScreenLine& l, int pen, TextExtent e, int f) {
-    const Vec p = Along(l, 0.5L), n = Normal(l);
+    const Vec p = Along(l, Float80(0.5)), n = Normal(l);
     const Vec directions[] = {n, {-n.x, -n.y}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (int step = 1; step <= 4; ++step) {
         for (const Vec& u : directions) {
-            const long double d = Clearance(u, e, pen / 2.0L + kGap) + step * (e.height + kGap);
+            const Float80 d = Clearance(u, e, pen / Float80(2) + kGap) + step * (e.height + kGap);
             o.Add(CentredAt({p.x + u.x * d, p.y + u.y * d}, e), f, true);
         }
     }
@@ -100,20 +103,20 @@ void OfferAtArrow(Offer& o, const DiagramArrow& a, ScreenPoint node, TextExtent 
     if (!a.drawn) {
         const Vec directions[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
         for (const Vec& u : directions) {
-            const long double d = Clearance(u, e, 2 * kGap + 2);
+            const Float80 d = Clearance(u, e, 2 * kGap + 2);
             o.Add(CentredAt({node.x + u.x * d, node.y + u.y * d}, e), f, false);
         }
         return;
     }
     const ScreenLine shaft{a.tail.x, a.tail.y, a.head.x, a.head.y};
-    const long double length = std::hypot(a.head.x - a.tail.x, a.head.y - a.tail.y);
+    const Float80 length = f80::Hypot(a.head.x - a.tail.x, a.head.y - a.tail.y);
     const Vec back{(a.tail.x - a.head.x) / length, (a.tail.y - a.head.y) / length};
-    const long double d = Clearance(back, e, kGap);
+    const Float80 d = Clearance(back, e, kGap);
     o.Add(CentredAt({a.tail.x + back.x * d, a.tail.y + back.y * d}, e), f, false);
     const Vec n = Normal(shaft);
-    for (long double at : {0.0L, 0.4L}) {
+    for (Float80 at : {Float80(0), GORVA_F80(0.4, 0x3FFD, 0xCCCCCCCCCCCCCCCD)}) {
         const Vec p = Along(shaft, at);
-        const long double s = Clearance(n, e, kArrowHalfWidth + kGap);
+        const Float80 s = Clearance(n, e, kArrowHalfWidth + kGap);
         o.Add(CentredAt({p.x + n.x * s, p.y + n.y * s}, e), f, false);
         o.Add(CentredAt({p.x - n.x * s, p.y - n.y * s}, e), f, false);
     }
@@ -121,7 +124,7 @@ void OfferAtArrow(Offer& o, const DiagramArrow& a, ScreenPoint node, TextExtent 
 
 // The leader from the bar's middle to the nearest point of its label.
 ScreenLine LeaderLine(const ScreenLine& bar, const ScreenRect& r) {
-    const Vec p = Along(bar, 0.5L);
+    const Vec p = Along(bar, Float80(0.5));
     const int x = RoundPixel(p.x), y = RoundPixel(p.y);
     return {x, y, std::clamp(x, r.x1, r.x2 - 1), std::clamp(y, r.y1, r.y2 - 1)};
 }
@@ -156,23 +159,23 @@ void LayOutLegend(ForceDiagram& d, const Canvas& measure, int font) {
 
 }  // namespace
 
-std::string ForceText(long double force, char decimal_separator) {
+std::string ForceText(Float80 force, char decimal_separator) {
     std::string text = FormatFixed(force, 0, 3);
     const std::size_t point = text.find('.');
     if (point != std::string::npos) text[point] = decimal_separator;
     return text;
 }
 
-bool PrintsAsZero(long double force) {
+bool PrintsAsZero(Float80 force) {
     const std::string text = FormatFixed(force, 0, 3);
     return text == "0.000" || text == "-0.000";
 }
 
-int ForceLineWidth(long double force, long double largest) {
+int ForceLineWidth(Float80 force, Float80 largest) {
     if (!(largest > 0)) return kThinnestBar;
-    const long double share = std::min(1.0L, std::fabs(force) / largest);
+    const Float80 share = std::min(Float80(1), f80::Fabs(force) / largest);
     if (!(share >= 0)) return kThinnestBar;
-    return kThinnestBar + static_cast<int>(std::nearbyint(share * (kBroadestBar - kThinnestBar)));
+    return kThinnestBar + static_cast<int>(f80::NearbyInt(share * (kBroadestBar - kThinnestBar)));
 }
 
 ForceDiagram LayOutForceDiagram(const TrussData& t, const Canvas& measure, int width, int height,
@@ -197,8 +200,8 @@ ForceDiagram LayOutForceDiagram(const TrussData& t, const Canvas& measure, int w
     d.scale = fit.scale;
     auto pixel = [&](int node) { return fit.Pixel(nodes[node]); };
 
-    long double largest = 0;
-    for (int k = 1; k <= u.BarCount(); ++k) largest = std::max(largest, std::fabs(static_cast<long double>(t.Solution[k][1])));
+    Float80 largest = 0;
+    for (int k = 1; k <= u.BarCount(); ++k) largest = std::max(largest, f80::Fabs(static_cast<Float80>(t.Solution[k][1])));
     d.bars.resize(u.BarCount());
     for (int k = 1; k <= u.BarCount(); ++k) {
         DiagramBar& b = d.bars[k - 1];
@@ -218,22 +221,22 @@ ForceDiagram LayOutForceDiagram(const TrussData& t, const Canvas& measure, int w
     const int a_node = t.SupportA, b_node = t.SupportB;
     struct Reaction {
         int k, node;
-        long double angle;
+        Float80 angle;
     };
     const Reaction reactions[] = {{u.Xa(), a_node, 0},
                                   {u.Ya(), a_node, 90},
-                                  {u.Yb(), b_node, static_cast<long double>(t.SupportAngle)}};
+                                  {u.Yb(), b_node, static_cast<Float80>(t.SupportAngle)}};
     std::vector<ScreenPoint> reaction_nodes;
     for (const Reaction& r : reactions) {
         DiagramArrow a;
         a.k = r.k;
         const bool on_truss = r.node >= 1 && r.node <= u.NodeCount();
         const ScreenPoint node = on_truss ? pixel(r.node) : ScreenPoint{d.width / 2, d.height / 2};
-        const long double value = t.Solution[r.k][1];
+        const Float80 value = t.Solution[r.k][1];
         a.drawn = on_truss && !PrintsAsZero(value);
         if (a.drawn) {
-            const long double phi = r.angle * kPi / 180, sign = value > 0 ? 1 : -1;
-            const Vec dir{sign * std::cos(phi), -sign * std::sin(phi)};
+            const Float80 phi = r.angle * kPi / 180, sign = value > 0 ? 1 : -1;
+            const Vec dir{sign * f80::Cos(phi), -sign * f80::Sin(phi)};
             a.head = node;
             a.tail = {RoundPixel(node.x - dir.x * arrow), RoundPixel(node.y - dir.y * arrow)};
         } else {
@@ -249,8 +252,8 @@ ForceDiagram LayOutForceDiagram(const TrussData& t, const Canvas& measure, int w
     std::vector<std::pair<int, std::string>> owners;  // reaction index (< 0) or bar k, and the text
     for (std::size_t i = 0; i < d.reactions.size(); ++i) {
         const DiagramArrow& a = d.reactions[i];
-        const long double value = t.Solution[a.k][1];
-        const std::string text = BarName(a.k, t.N) + " = " + ForceText(std::fabs(value), options.decimal_separator);
+        const Float80 value = t.Solution[a.k][1];
+        const std::string text = BarName(a.k, t.N) + " = " + ForceText(f80::Fabs(value), options.decimal_separator);
         const TextExtent e = measure.TextSize(text, font);
         Offer o;
         OfferAtArrow(o, a, reaction_nodes[i], e, font);
@@ -265,7 +268,7 @@ ForceDiagram LayOutForceDiagram(const TrussData& t, const Canvas& measure, int w
     for (const DiagramBar& b : d.bars)
         if (!b.zero) order.push_back(b.k);
     std::stable_sort(order.begin(), order.end(), [&](int p, int q) {
-        return std::fabs(d.bars[p - 1].force) > std::fabs(d.bars[q - 1].force);
+        return f80::Fabs(d.bars[p - 1].force) > f80::Fabs(d.bars[q - 1].force);
     });
     const bool file = options.mode == LabelMode::kFile;
     const int fonts[] = {font, Scaled(font, 80), Scaled(font, 65)};
@@ -281,7 +284,7 @@ ForceDiagram LayOutForceDiagram(const TrussData& t, const Canvas& measure, int w
             OfferOffBar(o, b.line, b.width, small, fonts[2]);
             o.request.fallback_width = small.width;
             o.request.fallback_height = small.height;
-            const Vec middle = Along(b.line, 0.5L);
+            const Vec middle = Along(b.line, Float80(0.5));
             o.request.anchor = {RoundPixel(middle.x), RoundPixel(middle.y)};
             o.fallback_font = fonts[2];
         }
@@ -341,8 +344,8 @@ void DrawForceDiagram(Canvas& c, const ForceDiagram& d) {
     c.SetBrushColor(kReactionColor);
     for (const DiagramArrow& a : d.reactions) {
         if (!a.drawn) continue;
-        const long double dx = a.head.x - a.tail.x, dy = a.head.y - a.tail.y;
-        const long double length = std::hypot(dx, dy);
+        const Float80 dx = a.head.x - a.tail.x, dy = a.head.y - a.tail.y;
+        const Float80 length = f80::Hypot(dx, dy);
         if (length == 0) continue;
         const Vec dir{dx / length, dy / length};
         const Vec base{a.head.x - dir.x * kArrowHead, a.head.y - dir.y * kArrowHead};
@@ -393,10 +396,10 @@ int ForceBarAt(const ForceDiagram& d, int x, int y) {
         if (x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2) return b.k;
     }
     int best = 0;
-    long double best_distance = 0;
+    Float80 best_distance = 0;
     for (const DiagramBar& b : d.bars) {
-        const long double reach = b.width / 2.0L + kPickDistance;
-        const long double distance = Distance(x, y, b.line);
+        const Float80 reach = b.width / Float80(2) + kPickDistance;
+        const Float80 distance = Distance(x, y, b.line);
         if (distance <= reach && (best == 0 || distance < best_distance)) {
             best = b.k;
             best_distance = distance;

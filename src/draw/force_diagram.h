@@ -16,6 +16,7 @@
 #include "draw/canvas.h"
 #include "draw/label_placement.h"
 #include "model/truss_data.h"
+#include "rtl/float80.h"
 
 namespace gorva {
 
@@ -56,7 +57,7 @@ struct DiagramLabel {
 struct DiagramBar {
     int k = 0;  // the unknown's number
     ScreenLine line;
-    long double force = 0;
+    Float80 force = 0;
     bool zero = false;  // prints as 0.000 (or -0.000)
     Color color;
     int width = kThinnestBar;
@@ -72,7 +73,7 @@ struct DiagramArrow {
 
 struct ForceDiagram {
     int width = 0, height = 0;
-    long double scale = 0;  // pixels per unit of length
+    Float80 scale = 0;  // pixels per unit of length
     std::vector<DiagramBar> bars;       // bar k at [k - 1]
     std::vector<DiagramArrow> reactions;  // Xa, Ya, Yb
     std::vector<DiagramLabel> labels;
@@ -82,12 +83,12 @@ struct ForceDiagram {
 
 // The force as every drawing writes it: 3 decimals, as the text report,
 // with `decimal_separator` for the point.
-std::string ForceText(long double force, char decimal_separator = '.');
+std::string ForceText(Float80 force, char decimal_separator = '.');
 // True when the force prints as 0.000 or -0.000.
-bool PrintsAsZero(long double force);
+bool PrintsAsZero(Float80 force);
 // The pen width for |force| against the largest |force| of the truss:
 // kThinnestBar..kBroadestBar, never smaller for a larger force.
-int ForceLineWidth(long double force, long double largest);
+int ForceLineWidth(Float80 force, Float80 largest);
 
 // The layout on a picture of width x height pixels; `measure` answers the
 // sizes of the texts (the canvas it will be drawn on).

@@ -13,15 +13,15 @@ namespace {
 // Pixel coordinates stay far inside int so that the small offsets added to
 // them (+2, -10, +20) can never overflow; a truss that would need more is
 // reported like any other value beyond its range.
-constexpr long double kPixelLimit = 1.0e9L;
+const Float80 kPixelLimit = 1.0e9;
 
-int Pixel(long double v) {
+int Pixel(Float80 v) {
     const long long p = RoundEven(v);
     if (p > kPixelLimit || p < -kPixelLimit) RaiseRangeCheck();
     return static_cast<int>(p);
 }
 
-long double Radians(long double degrees) { return degrees * kPi / 180; }
+Float80 Radians(Float80 degrees) { return degrees * kPi / 180; }
 
 }  // namespace
 
@@ -32,13 +32,13 @@ bool ComputeLayout(TrussData& t, ScreenLayout& layout, int box1Height) {
 
     layout.MaxTop = 0;
     for (int i = 1; i <= t.N + 1; ++i) {
-        const long double top = static_cast<long double>(t.h[i]) + t.y[i];
+        const Float80 top = static_cast<Float80>(t.h[i]) + t.y[i];
         if (top > layout.MaxTop) layout.MaxTop = top;
     }
     UpdateDerived(t);
 
-    const long double span = t.Span;
-    const long double max_top = layout.MaxTop;
+    const Float80 span = t.Span;
+    const Float80 max_top = layout.MaxTop;
     // No scale can be formed: a truss with neither width nor height. Nothing
     // is drawn, so no node may keep the place of an earlier picture, where a
     // press on the empty picture would still find its panels.
@@ -49,20 +49,20 @@ bool ComputeLayout(TrussData& t, ScreenLayout& layout, int box1Height) {
         return false;
     }
 
-    const long double aspect = Div(layout.DrawWidth, layout.DrawHeight);
+    const Float80 aspect = Div(layout.DrawWidth, layout.DrawHeight);
     if (span > aspect * max_top) {
         layout.Scale = Div(layout.DrawWidth - 60, span);  // the width decides
     } else {
         layout.Scale = Div(layout.DrawHeight, max_top);   // the height decides
     }
-    const long double scale = layout.Scale;
+    const Float80 scale = layout.Scale;
     layout.OriginX = (layout.DrawWidth - Pixel(scale * span)) / 2;
 
     layout.PostX[1] = layout.OriginX;
     for (int i = 1; i <= t.N; ++i) layout.PostX[i + 1] = Pixel(layout.PostX[i] + scale * t.a[i]);
     for (int i = 1; i <= t.N + 1; ++i) {
-        layout.LowerY[i] = layout.BaseLine - Pixel(0.5L * scale * t.y[i]);
-        layout.UpperY[i] = layout.LowerY[i] - Pixel(0.5L * scale * t.h[i]);
+        layout.LowerY[i] = layout.BaseLine - Pixel(Float80(0.5) * scale * t.y[i]);
+        layout.UpperY[i] = layout.LowerY[i] - Pixel(Float80(0.5) * scale * t.h[i]);
     }
     return true;
 }
@@ -81,31 +81,31 @@ bool NodePoint(const TrussData& t, const ScreenLayout& layout, int n, ScreenPoin
     return false;
 }
 
-void DrawLine(Canvas& c, long double x1, long double y1, long double x2, long double y2) {
+void DrawLine(Canvas& c, Float80 x1, Float80 y1, Float80 x2, Float80 y2) {
     c.MoveTo(Pixel(x1), Pixel(y1));
     c.LineTo(Pixel(x2), Pixel(y2));
 }
 
-void DrawSupportRod(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, long double angle) {
+void DrawSupportRod(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, Float80 angle) {
     ScreenPoint p;
     if (!NodePoint(t, layout, n, p)) return;
-    const long double r = Radians(angle);
-    const int ex = Pixel(p.x - 15 * std::cos(r));
-    const int ey = p.y + 2 + Pixel(15 * std::sin(r));
+    const Float80 r = Radians(angle);
+    const int ex = Pixel(p.x - 15 * f80::Cos(r));
+    const int ey = p.y + 2 + Pixel(15 * f80::Sin(r));
     DrawLine(c, p.x, p.y + 2, ex, ey);
     DrawLine(c, ex - 5, ey + 2, ex + 5, ey + 2);
 }
 
-void DrawLoadArrow(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, long double angle) {
+void DrawLoadArrow(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, Float80 angle) {
     ScreenPoint p;
     if (!NodePoint(t, layout, n, p)) return;
-    const long double r = Radians(angle);
-    const int tx = Pixel(p.x + 42 * std::cos(r));
-    const int ty = Pixel(p.y - 0.5L * 42 * std::sin(r));
+    const Float80 r = Radians(angle);
+    const int tx = Pixel(p.x + 42 * f80::Cos(r));
+    const int ty = Pixel(p.y - Float80(0.5) * 42 * f80::Sin(r));
     DrawLine(c, p.x, p.y, tx, ty);
-    const long double barb = kPi / 7;
-    DrawLine(c, tx, ty, Pixel(tx - 7 * std::cos(r - barb)), Pixel(ty + 3.5L * std::sin(r - barb)));
-    DrawLine(c, tx, ty, Pixel(tx - 7 * std::cos(r + barb)), Pixel(ty + 3.5L * std::sin(r + barb)));
+    const Float80 barb = kPi / 7;
+    DrawLine(c, tx, ty, Pixel(tx - 7 * f80::Cos(r - barb)), Pixel(ty + Float80(3.5) * f80::Sin(r - barb)));
+    DrawLine(c, tx, ty, Pixel(tx - 7 * f80::Cos(r + barb)), Pixel(ty + Float80(3.5) * f80::Sin(r + barb)));
 }
 
 ScreenLine DiagonalLine(const ScreenLayout& l, int i, char diag) {

@@ -53,15 +53,15 @@ bool NodePoint(const TrussData& t, const ScreenLayout& layout, int n, ScreenPoin
 
 // The line primitive: both ends rounded to whole pixels (halves to even),
 // then a move to the first and a line to the second.
-void DrawLine(Canvas& c, long double x1, long double y1, long double x2, long double y2);
+void DrawLine(Canvas& c, Float80 x1, Float80 y1, Float80 x2, Float80 y2);
 inline void DrawLine(Canvas& c, const ScreenLine& l) { DrawLine(c, l.x1, l.y1, l.x2, l.y2); }
 
 // A support rod at node n whose reaction acts along `angle` degrees; nothing
 // for a node outside 1..2N+2.
-void DrawSupportRod(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, long double angle);
+void DrawSupportRod(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, Float80 angle);
 // A load arrow at node n pointing along `angle` degrees; nothing for a node
 // outside 1..2N+2.
-void DrawLoadArrow(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, long double angle);
+void DrawLoadArrow(Canvas& c, const TrussData& t, const ScreenLayout& layout, int n, Float80 angle);
 
 // The diagonal of panel i as drawn for the direction `diag` ('\' runs from
 // the upper left to the lower right, any other character as '/').

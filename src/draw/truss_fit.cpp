@@ -8,23 +8,23 @@
 
 namespace gorva {
 
-int RoundPixel(long double v) {
+int RoundPixel(Float80 v) {
     // Far outside any picture: the pictures clip, they need not be exact.
-    constexpr long double kLimit = 1.0e8L;
+    const Float80 kLimit = 1.0e8;
     if (!(v > -kLimit)) return static_cast<int>(-kLimit);
     if (!(v < kLimit)) return static_cast<int>(kLimit);
-    return static_cast<int>(std::nearbyint(v));
+    return static_cast<int>(f80::NearbyInt(v));
 }
 
 std::vector<ModelPoint> NodePositions(const TrussData& t) {
     const Unknowns u(t.N);
     std::vector<ModelPoint> nodes(u.NodeCount() + 1);
-    long double x = 0;
+    Float80 x = 0;
     for (int j = 1; j <= t.N + 1; ++j) {
-        if (j > 1) x += static_cast<long double>(t.a[j - 1]);
-        const long double y = t.y[j];
+        if (j > 1) x += static_cast<Float80>(t.a[j - 1]);
+        const Float80 y = t.y[j];
         nodes[u.LowerNode(j)] = {x, y};
-        nodes[u.UpperNode(j)] = {x, y + static_cast<long double>(t.h[j])};
+        nodes[u.UpperNode(j)] = {x, y + static_cast<Float80>(t.h[j])};
     }
     return nodes;
 }
@@ -61,8 +61,8 @@ void ModelBox::Include(const ModelPoint& p) {
 ScreenPoint PixelFit::Pixel(const ModelPoint& p) const { return {RoundPixel(X(p.x)), RoundPixel(Y(p.y))}; }
 
 PixelFit FitBox(const ModelBox& box, const ScreenRect& area) {
-    const long double w = std::max(0, area.Width()), h = std::max(0, area.Height());
-    const long double bw = box.x2 - box.x1, bh = box.y2 - box.y1;
+    const Float80 w = std::max(0, area.Width()), h = std::max(0, area.Height());
+    const Float80 bw = box.x2 - box.x1, bh = box.y2 - box.y1;
     PixelFit fit;
     if (bw > 0 && bh > 0)
         fit.scale = std::min(w / bw, h / bh);
@@ -70,8 +70,8 @@ PixelFit FitBox(const ModelBox& box, const ScreenRect& area) {
         fit.scale = w / bw;
     else if (bh > 0)
         fit.scale = h / bh;
-    if (!std::isfinite(fit.scale)) fit.scale = 0;
-    const long double cx = area.x1 + w / 2, cy = area.y1 + h / 2;
+    if (!f80::IsFinite(fit.scale)) fit.scale = 0;
+    const Float80 cx = area.x1 + w / 2, cy = area.y1 + h / 2;
     fit.x0 = cx - fit.scale * (box.x1 + box.x2) / 2;
     fit.y0 = cy + fit.scale * (box.y1 + box.y2) / 2;
     return fit;

@@ -9,11 +9,12 @@
 #include "draw/canvas.h"
 #include "draw/label_placement.h"
 #include "model/truss_data.h"
+#include "rtl/float80.h"
 
 namespace gorva {
 
 struct ModelPoint {
-    long double x = 0, y = 0;
+    Float80 x = 0, y = 0;
 };
 
 // Nodes 1..2N+2 as analysis/unknowns.h numbers them; entry 0 is unused.
@@ -23,17 +24,17 @@ std::vector<ModelPoint> NodePositions(const TrussData& t);
 bool BarNodes(const TrussData& t, int k, int& from, int& to);
 
 struct ModelBox {
-    long double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    Float80 x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     void Include(const ModelPoint& p);
     bool empty = true;
 };
 
 struct PixelFit {
-    long double scale = 0;  // pixels per unit, across and upward alike
-    long double x0 = 0;     // the pixel of model x = 0
-    long double y0 = 0;     // the pixel of model y = 0
-    long double X(long double x) const { return x0 + scale * x; }
-    long double Y(long double y) const { return y0 - scale * y; }
+    Float80 scale = 0;  // pixels per unit, across and upward alike
+    Float80 x0 = 0;     // the pixel of model x = 0
+    Float80 y0 = 0;     // the pixel of model y = 0
+    Float80 X(Float80 x) const { return x0 + scale * x; }
+    Float80 Y(Float80 y) const { return y0 - scale * y; }
     ScreenPoint Pixel(const ModelPoint& p) const;
 };
 
@@ -42,6 +43,6 @@ struct PixelFit {
 PixelFit FitBox(const ModelBox& box, const ScreenRect& area);
 
 // A length in pixels, rounded to whole pixels (halves to even).
-int RoundPixel(long double v);
+int RoundPixel(Float80 v);
 
 }  // namespace gorva

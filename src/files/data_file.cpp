@@ -62,7 +62,7 @@ public:
         first_ = false;
     }
     void Int(long long v, int width) { Field(FormatInt(v), width); }
-    void Real(long double x, int width, int decimals) { Field(FormatFixed(x, 0, decimals), width); }
+    void Real(Float80 x, int width, int decimals) { Field(FormatFixed(x, 0, decimals), width); }
     void Text(const char* utf8) { out_ += Utf8ToCp1251(utf8); }
     void Char(char c) { out_.push_back(c); }
     void End() {
@@ -339,7 +339,7 @@ public:
     long long Int() { return Number(&TextFile::ReadInt, "не целое число"); }
 
     Real48 Real() {
-        const long double v = Number(&TextFile::ReadReal, "не число");
+        const Float80 v = Number(&TextFile::ReadReal, "не число");
         try {
             return Real48(v);
         } catch (const RunError&) {
@@ -531,7 +531,7 @@ void NormalizeLikeDrawing(TrussData& t) {
     UpdateDerived(t);
     // A post of height 0 would be a bar of no length.
     for (int i = 1; i <= t.N + 1; ++i)
-        if (t.h[i] == 0) t.h[i] = 0.0001L;
+        if (t.h[i] == 0) t.h[i] = GORVA_F80(0.0001, 0x3FF1, 0xD1B71758E219652C);
 }
 
 }  // namespace gorva

@@ -17,12 +17,12 @@ std::string ShortestText(double x) {
 
 std::string NodeText(int node) { return node == 0 ? std::string() : std::to_string(node); }
 
-std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, long double q,
-                                                          long double P, const std::string& decimal_point) {
+std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, Float80 q,
+                                                          Float80 P, const std::string& decimal_point) {
     std::vector<std::vector<std::string>> cells;
     cells.push_back({"Стержень", "S пост.", "max η", "узел", "min η", "узел", "Ω⁺", "Ω⁻", "S max (q)",
                      "S min (q)", "S max (P)", "S min (P)"});
-    auto number = [&](long double x) { return InfluenceNumber(x, decimal_point); };
+    auto number = [&](Float80 x) { return InfluenceNumber(x, decimal_point); };
     for (int k = 1; k <= Unknowns(lines.N).Count(); ++k) {
         const DesignForces d = Design(lines, k, q, P);
         cells.push_back({BarName(k, lines.N), number(d.Dead), number(d.EtaMax), NodeText(d.PMaxNode),
@@ -44,7 +44,7 @@ std::string TabSeparated(const std::vector<std::vector<std::string>>& cells) {
     return text;
 }
 
-std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double P) {
+std::string InfluenceCsv(const InfluenceLines& lines, Float80 q, Float80 P) {
     std::string csv =
         "k,bar,dead,eta_max,eta_max_node,eta_min,eta_min_node,area_pos,area_neg,q_max,q_min,P_max,P_min\r\n";
     for (int k = 1; k <= Unknowns(lines.N).Count(); ++k) {
@@ -67,7 +67,7 @@ std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double
     return csv;
 }
 
-void WriteInfluenceCsv(const std::string& path, const InfluenceLines& lines, long double q, long double P) {
+void WriteInfluenceCsv(const std::string& path, const InfluenceLines& lines, Float80 q, Float80 P) {
     const std::string bytes = InfluenceCsv(lines, q, P);
     TextFile f;
     f.Rewrite(path);

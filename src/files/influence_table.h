@@ -21,8 +21,8 @@ inline constexpr const char* kInfluenceCsvName = "Influence.csv";
 // node beside max η (min η) is where P stands for S max (P) (S min (P)),
 // empty when P is kept off the truss (see DesignForces); rounding zeros of
 // the ordinates show as 0.
-std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, long double q,
-                                                          long double P, const std::string& decimal_point);
+std::vector<std::vector<std::string>> InfluenceTableCells(const InfluenceLines& lines, Float80 q,
+                                                          Float80 P, const std::string& decimal_point);
 
 // The cells as tab-separated lines, each ended by a line feed.
 std::string TabSeparated(const std::vector<std::vector<std::string>>& cells);
@@ -32,11 +32,11 @@ std::string TabSeparated(const std::vector<std::vector<std::string>>& cells);
 // and a row per unknown, lines ended by CR LF; each number is the shortest
 // text that reads back as the very same double. The cells are those of
 // InfluenceTableCells: a node field is empty when P is kept off the truss.
-std::string InfluenceCsv(const InfluenceLines& lines, long double q, long double P);
+std::string InfluenceCsv(const InfluenceLines& lines, Float80 q, Float80 P);
 
 // Writes InfluenceCsv to `path`, replacing a file of that name; a failure
 // raises the run time's I/O error.
-void WriteInfluenceCsv(const std::string& path, const InfluenceLines& lines, long double q, long double P);
+void WriteInfluenceCsv(const std::string& path, const InfluenceLines& lines, Float80 q, Float80 P);
 
 // The shortest text that reads back as exactly x ("3", "0.1", "-2.5e-20").
 std::string ShortestText(double x);

@@ -14,7 +14,7 @@ using NodeTable = RealArray;
 // stored as a Real48 as UpdateDerived sums Span, so that x(N+1) equals Span.
 NodeTable NodeAbscissas(const TrussData& t) {
     NodeTable x{};
-    x[1] = 0.0L;
+    x[1] = 0;
     for (int i = 1; i <= t.N; ++i) x[i + 1] = x[i] + t.a[i];
     return x;
 }
@@ -44,46 +44,46 @@ void Symmetric(TrussData& t) {
 }
 
 void ShapeLinear(TrussData& t) {
-    for (int i = 1; i <= t.N + 1; ++i) t.y[i] = 0.0L;
+    for (int i = 1; i <= t.N + 1; ++i) t.y[i] = 0;
 }
 
-void ShapeParabola(TrussData& t, long double rise) {
+void ShapeParabola(TrussData& t, Float80 rise) {
     const Real48 f = rise;
     UpdateDerived(t);
     const Real48 span = t.Span;
-    SetLowerChord(t, [&](long double x) { return ParabolaHeight(x, span, f); });
+    SetLowerChord(t, [&](Float80 x) { return ParabolaHeight(x, span, f); });
 }
 
 void ShapeCircle(TrussData& t) {
     UpdateDerived(t);
     const Real48 span = t.Span;
-    SetLowerChord(t, [&](long double x) { return CircleHeight(x, span); });
+    SetLowerChord(t, [&](Float80 x) { return CircleHeight(x, span); });
 }
 
-void ShapeMizes(TrussData& t, long double rise) {
+void ShapeMizes(TrussData& t, Float80 rise) {
     const Real48 f = rise;
     UpdateDerived(t);
     const Real48 span = t.Span;
-    SetLowerChord(t, [&](long double x) { return MizesHeight(x, span, f); });
+    SetLowerChord(t, [&](Float80 x) { return MizesHeight(x, span, f); });
 }
 
 // The height functions return what a Real48 result would hold; the
-// intermediate values stay in long double, evaluated left to right.
-long double ParabolaHeight(long double x, long double span, long double rise) {
-    const long double l = span;
-    return RoundToReal48(rise * Div(4.0L * x * (l - x), l * l));
+// intermediate values stay in Float80, evaluated left to right.
+Float80 ParabolaHeight(Float80 x, Float80 span, Float80 rise) {
+    const Float80 l = span;
+    return RoundToReal48(rise * Div(Float80(4) * x * (l - x), l * l));
 }
 
-long double CircleHeight(long double x, long double span) {
-    const long double l = span;
-    const long double dx = x - Div(l, 2.0L);
-    return RoundToReal48(Sqrt(l * l * 0.25L - dx * dx));
+Float80 CircleHeight(Float80 x, Float80 span) {
+    const Float80 l = span;
+    const Float80 dx = x - Div(l, Float80(2));
+    return RoundToReal48(Sqrt(l * l * Float80(0.25) - dx * dx));
 }
 
-long double MizesHeight(long double x, long double span, long double rise) {
-    const long double l = span;
-    if (x <= Div(l, 2.0L)) return RoundToReal48(Div(2.0L * x * rise, l));
-    return RoundToReal48(2.0L * rise - Div(2.0L * x * rise, l));
+Float80 MizesHeight(Float80 x, Float80 span, Float80 rise) {
+    const Float80 l = span;
+    if (x <= Div(l, Float80(2))) return RoundToReal48(Div(Float80(2) * x * rise, l));
+    return RoundToReal48(Float80(2) * rise - Div(Float80(2) * x * rise, l));
 }
 
 }  // namespace gorva

@@ -7,21 +7,22 @@
 #pragma once
 
 #include "model/truss_data.h"
+#include "rtl/float80.h"
 
 namespace gorva {
 
 void Symmetric(TrussData& t);
 void ShapeLinear(TrussData& t);
 // The rise is kept as a Real48, like every real of the model.
-void ShapeParabola(TrussData& t, long double rise);
+void ShapeParabola(TrussData& t, Float80 rise);
 void ShapeCircle(TrussData& t);
-void ShapeMizes(TrussData& t, long double rise);
+void ShapeMizes(TrussData& t, Float80 rise);
 
 // Heights at abscissa x for the given span (and rise), rounded as a Real48
 // result. A span of 0 raises "Invalid floating point operation" for the
 // parabola and Mizes.
-long double ParabolaHeight(long double x, long double span, long double rise);
-long double CircleHeight(long double x, long double span);
-long double MizesHeight(long double x, long double span, long double rise);
+Float80 ParabolaHeight(Float80 x, Float80 span, Float80 rise);
+Float80 CircleHeight(Float80 x, Float80 span);
+Float80 MizesHeight(Float80 x, Float80 span, Float80 rise);
 
 }  // namespace gorva

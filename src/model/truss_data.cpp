@@ -18,7 +18,7 @@ void SetDefaultModel(TrussData& t) {
     for (int i = 1; i <= t.N + 1; ++i) {
         const int s = 6 - std::abs(6 - i);
         t.h[i] = s;
-        t.y[i] = 0.5L * s;
+        t.y[i] = Float80(0.5) * s;
     }
     for (int k = 1; k <= t.Np; ++k) {
         t.LoadNode[k] = k + 1;
@@ -32,7 +32,7 @@ void SetDefaultModel(TrussData& t) {
 void UpdateDerived(TrussData& t) {
     t.EqCount = Unknowns(t.N).Count();
     t.Span = 0;
-    for (int i = 1; i <= t.N; ++i) t.Span = static_cast<long double>(t.Span) + t.a[i];
+    for (int i = 1; i <= t.N; ++i) t.Span = static_cast<Float80>(t.Span) + t.a[i];
 }
 
 void CopyInput(const TrussData& from, TrussData& to) {

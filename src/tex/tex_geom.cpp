@@ -12,7 +12,14 @@ TextFile TexFile;
 
 namespace {
 
-std::string F(long double x, int w, int d) { return FormatFixed(x, w, d); }
+std::string F(Float80 x, int w, int d) { return FormatFixed(x, w, d); }
+
+// Lengths of the support symbols, in the picture's units.
+constexpr Float80 k0_16 = GORVA_F80(0.16, 0x3FFC, 0xA3D70A3D70A3D70A);
+constexpr Float80 k1_6 = GORVA_F80(1.6, 0x3FFF, 0xCCCCCCCCCCCCCCCD);
+constexpr Float80 k3_04 = GORVA_F80(3.04, 0x4000, 0xC28F5C28F5C28F5C);
+constexpr Float80 k3_2 = GORVA_F80(3.2, 0x4000, 0xCCCCCCCCCCCCCCCD);
+constexpr Float80 k4_4 = GORVA_F80(4.4, 0x4001, 0x8CCCCCCCCCCCCCCD);
 
 // The three lines of a thick segment switch the width with \put(0,0){...}
 // rather than TexLineWidth, so they keep their own literal texts.
@@ -21,7 +28,7 @@ constexpr const char* kThickOff = "\\put(0,0){\\special{em:linewidth 0.1pt}}";
 
 // The end of a segment of horizontal extent len (vertical when dx = 0) along
 // (dx, dy) from (x, y). A zero direction divides 0 by 0.
-void DirLine(Real48 x, Real48 y, long double dx, long double dy, Real48 len) {
+void DirLine(Real48 x, Real48 y, Float80 dx, Float80 dy, Real48 len) {
     const Real48 r = Sqrt(dx * dx + dy * dy);
     const Real48 s = Div(dy, r);
     const Real48 c = Div(dx, r);
@@ -29,12 +36,12 @@ void DirLine(Real48 x, Real48 y, long double dx, long double dy, Real48 len) {
     Real48 ex;
     Real48 ey;
     if (dx != 0) {
-        const long double sign = dx >= 0 ? 1.0L : -1.0L;
+        const Float80 sign = dx >= 0 ? Float80(1) : Float80(-1);
         ex = x + sign * len;
-        ey = y + Div(s * len, std::fabs(static_cast<long double>(c)));
+        ey = y + Div(s * len, f80::Fabs(static_cast<Float80>(c)));
     } else {
         ex = x;
-        ey = y + Div(len * dy, std::fabs(dy));
+        ey = y + Div(len * dy, f80::Fabs(dy));
     }
     TexLineTo(ex, ey);
 }
@@ -42,11 +49,11 @@ void DirLine(Real48 x, Real48 y, long double dx, long double dy, Real48 len) {
 }  // namespace
 
 std::string FormatShortNumber(Real48 x) {
-    const long double v = x;
+    const Float80 v = x;
     std::string s;
-    if (std::fabs(v - RoundEven(v)) <= 0.01L) {
+    if (f80::Fabs(v - RoundEven(v)) <= GORVA_F80(0.01, 0x3FF8, 0xA3D70A3D70A3D70A)) {
         s = F(v, 4, 0);
-    } else if (std::fabs(10 * v - RoundEven(10 * v)) < 0.09L) {
+    } else if (f80::Fabs(10 * v - RoundEven(10 * v)) < GORVA_F80(0.09, 0x3FFB, 0xB851EB851EB851EC)) {
         s = F(v, 6, 1);
     } else {
         s = F(v, 6, 2);
@@ -56,9 +63,9 @@ std::string FormatShortNumber(Real48 x) {
 }
 
 std::string FormatTexNumber(Real48 x) {
-    const long double ax = std::fabs(static_cast<long double>(x));
-    if (ax > 0.001L && ax < 0.01L) {
-        const Real48 hundredths = 100 * static_cast<long double>(x);
+    const Float80 ax = f80::Fabs(static_cast<Float80>(x));
+    if (ax > GORVA_F80(0.001, 0x3FF5, 0x83126E978D4FDF3B) && ax < GORVA_F80(0.01, 0x3FF8, 0xA3D70A3D70A3D70A)) {
+        const Real48 hundredths = 100 * static_cast<Float80>(x);
         return FormatShortNumber(hundredths) + "\\cdot10^{-2}";
     }
     return FormatShortNumber(x);
@@ -97,7 +104,7 @@ void TexLabel(Real48 x, Real48 y, Real48 v) {
 }
 
 void TexLineWidth(std::uint8_t k) {
-    TexWriteLn("\\special{em:linewidth" + FormatTexNumber(k * 0.1L) + "pt}%");
+    TexWriteLn("\\special{em:linewidth" + FormatTexNumber(k * GORVA_F80(0.1, 0x3FFB, 0xCCCCCCCCCCCCCCCD)) + "pt}%");
 }
 
 void TexPictureBegin(Real48 w, Real48 h, Real48 x0, Real48 y0) {
@@ -139,18 +146,18 @@ void TexBar(Real48 x1, Real48 y1, Real48 x2, Real48 y2) {
     const Real48 r = Sqrt(dx * dx + dy * dy);
     const Real48 s = Div(dy, r);
     const Real48 c = Div(dx, r);
-    TexMoveTo(x1 + 1.5L * c, y1 + 1.5L * s);
-    TexLineTo(x2 - 1.5L * c, y2 - 1.5L * s);
+    TexMoveTo(x1 + Float80(1.5) * c, y1 + Float80(1.5) * s);
+    TexLineTo(x2 - Float80(1.5) * c, y2 - Float80(1.5) * s);
 }
 
 void TexRay(Real48 x, Real48 y, Real48 t, Real48 len) {
     TexMoveTo(x, y);
-    TexLineTo(x + len * std::cos(static_cast<long double>(t)), y + len * std::sin(static_cast<long double>(t)));
+    TexLineTo(x + len * f80::Cos(static_cast<Float80>(t)), y + len * f80::Sin(static_cast<Float80>(t)));
 }
 
 void TexArrow(Real48 x, Real48 y, Real48 t, Real48 len) {
-    const Real48 ex = x + len * std::cos(static_cast<long double>(t));
-    const Real48 ey = y + len * std::sin(static_cast<long double>(t));
+    const Real48 ex = x + len * f80::Cos(static_cast<Float80>(t));
+    const Real48 ey = y + len * f80::Sin(static_cast<Float80>(t));
     TexMoveTo(x, y);
     TexLineTo(ex, ey);
     TexRay(ex, ey, t + kPi / 8 + kPi, 5);
@@ -168,19 +175,19 @@ void TexThickLine(int dx, int dy, Real48 x, Real48 y, Real48 len) {
 }
 
 void TexHatch(Real48 x, Real48 y, Real48 len) {
-    const long long n = RoundEven(0.625L * len);
+    const long long n = RoundEven(Float80(0.625) * len);
     if (n < 0 || n > 255) RaiseRangeCheck();  // the stroke count is a byte
-    const Real48 w = 1.6L * n;
-    const long double xw = static_cast<long double>(x) + w;
+    const Real48 w = k1_6 * n;
+    const Float80 xw = static_cast<Float80>(x) + w;
     TexThickLine(1, 0, x, y, w);
-    TexWriteLn("\\multiput(" + F(x + 3.2L, 3, 1) + "," + F(y, 3, 1) + ")(1.6,0){" + FormatInt(n - 1) +
+    TexWriteLn("\\multiput(" + F(x + k3_2, 3, 1) + "," + F(y, 3, 1) + ")(1.6,0){" + FormatInt(n - 1) +
                "}{\\mt{-3.2}{-3.2}\\pp{0}{0}}%");
-    TexWriteLn("\\mt{" + F(x + 1.6L, 3, 1) + "}{" + F(y, 3, 1) + "}\\pp{" + F(x, 3, 1) + "}{" + F(y - 1.6L, 3, 1) +
+    TexWriteLn("\\mt{" + F(x + k1_6, 3, 1) + "}{" + F(y, 3, 1) + "}\\pp{" + F(x, 3, 1) + "}{" + F(y - k1_6, 3, 1) +
                "}%");
-    TexWriteLn("\\mt{" + F(xw, 3, 1) + "}{" + F(y - 1.6L, 4, 2) + "}\\pp{" + F(xw - 1.6L, 3, 1) + "}{" +
-               F(y - 3.2L, 3, 1) + "}%");
-    TexWriteLn("\\mt{" + F(xw, 3, 1) + "}{" + F(y - 3.04L, 4, 2) + "}\\pp{" + F(xw - 0.16L, 3, 1) + "}{" +
-               F(y - 3.2L, 3, 1) + "}%");
+    TexWriteLn("\\mt{" + F(xw, 3, 1) + "}{" + F(y - k1_6, 4, 2) + "}\\pp{" + F(xw - k1_6, 3, 1) + "}{" +
+               F(y - k3_2, 3, 1) + "}%");
+    TexWriteLn("\\mt{" + F(xw, 3, 1) + "}{" + F(y - k3_04, 4, 2) + "}\\pp{" + F(xw - k0_16, 3, 1) + "}{" +
+               F(y - k3_2, 3, 1) + "}%");
 }
 
 void DefineHingeSymbol() {
@@ -200,15 +207,15 @@ void DefineHingeSymbol() {
 
 void DefineRollerSymbol() {
     TexSaveBoxBegin(kRollerSymbolName);
-    TexCircle(0, 0.5L, 3);
+    TexCircle(0, Float80(0.5), 3);
     TexLineWidth(4);
     TexWrite("\\Blue{");
     TexWrite("\\mt{-1}{-0.5}\\pp{-4}{-3}\\pp{4}{-3}\\pp{1}{-0.5}");
     TexWrite("}");
     TexLineWidth(1);
     TexWrite("\\Red{");
-    TexCircle(-2.5L, -4.4L, 2);
-    TexCircle(2.5L, -4.4L, 2);
+    TexCircle(Float80(-2.5), -k4_4, 2);
+    TexCircle(Float80(2.5), -k4_4, 2);
     TexWrite("}");
     TexHatch(-5, -6, 10);
     TexSymbolEnd();

@@ -41,7 +41,7 @@ std::string FormatTexNumber(Real48 x);
 
 // A number as F w.d, a piece for TexWritePieces.
 struct TexFixed {
-    long double x;
+    Float80 x;
     int w;
     int d;
 };

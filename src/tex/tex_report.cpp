@@ -20,7 +20,7 @@ constexpr const char* kTableHeading =
     "\\No &Длина &Высота&Высота& Нижний &Стойки &Верхний &Раскосы\\\\"
     "    &панели    &ниж.пояса&стойки& пояс & &пояс&\\\\\\hline";
 
-std::string F(long double x, int w, int d) { return FormatFixed(x, w, d); }
+std::string F(Float80 x, int w, int d) { return FormatFixed(x, w, d); }
 
 // The row of panel i: its dimensions and the forces of its lower chord, post
 // i, upper chord and diagonal in load case c; the line is ended by the caller.

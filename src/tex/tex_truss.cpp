@@ -14,10 +14,10 @@ Real48 TexScale;
 
 namespace {
 
-constexpr long double kPictureHeight = 150;
-constexpr long double kPictureWidth = 300;
-constexpr long double kLoadArrowLength = 20;
-constexpr long double kHingeDiameter = 3;
+const Float80 kPictureHeight = 150;
+const Float80 kPictureWidth = 300;
+const Float80 kLoadArrowLength = 20;
+const Float80 kHingeDiameter = 3;
 
 // A bar between two nodes of the picture. A panel far shorter than the span
 // can put two node columns on one rounded x, and a bar between nodes of equal
@@ -64,7 +64,7 @@ void FitTexPicture(const TrussData& t) {
     TexScale = Div(kPictureHeight, TexHeight);
     if (TexWidth * TexScale > kPictureWidth) TexScale = Div(kPictureWidth, TexWidth);
     for (int i = 1; i <= t.N + 1; ++i) {
-        TexX[i] = static_cast<long double>(RoundEven((TexX[i] - TexXMin) * TexScale));
+        TexX[i] = static_cast<Float80>(RoundEven((TexX[i] - TexXMin) * TexScale));
         TexYTop[i] = (TexYTop[i] - TexYMin) * TexScale;
         TexYLow[i] = (TexYLow[i] - TexYMin) * TexScale;
     }
@@ -106,7 +106,7 @@ void DrawTexTruss(const TrussData& t) {
     TexWrite("\\Red{");
     for (int k = 1; k <= t.Np; ++k) {
         const int node = t.LoadNode[k];
-        const long double angle = t.LoadAngle[k] * kPi / 180;
+        const Float80 angle = t.LoadAngle[k] * kPi / 180;
         if (node <= u.LowerNode(n + 1))
             TexArrow(TexX[node], TexYLow[node], angle, kLoadArrowLength);
         else
@@ -127,13 +127,13 @@ void DrawTexTruss(const TrussData& t) {
 }
 
 void DrawTexDimensions(const TrussData& t) {
-    const long double s = TexScale;
-    const long double w = TexWidth;
-    const long double h = TexHeight;
-    const long double ym = TexYMin;
+    const Float80 s = TexScale;
+    const Float80 w = TexWidth;
+    const Float80 h = TexHeight;
+    const Float80 ym = TexYMin;
 
     TexDirLine(0, 1, -9, 0, h * s);
-    TexLabel(-18, h * 0.5L * s, h);
+    TexLabel(-18, h * Float80(0.5) * s, h);
     TexDirLine(1, 0, -10, 0, 2);
     TexDirLine(1, 0, -10, h * s, 2);
 
@@ -141,10 +141,10 @@ void DrawTexDimensions(const TrussData& t) {
     TexDirLine(0, 1, w * s + 19, ym * s, h * s);
     TexDirLine(1, 0, w * s + 18, ym * s, 2);
     TexDirLine(1, 0, w * s + 18, (ym + h) * s, 2);
-    TexLabel(w * s + 21, (ym + 0.5L * h) * s, h);
+    TexLabel(w * s + 21, (ym + Float80(0.5) * h) * s, h);
 
     for (int i = 1; i <= t.N + 1; ++i) TexDirLine(0, 1, TexX[i], -26, 2);
-    for (int i = 1; i <= t.N; ++i) TexLabel((TexX[i] + TexX[i + 1]) * 0.5L - 3, -24, t.a[i]);
+    for (int i = 1; i <= t.N; ++i) TexLabel((TexX[i] + TexX[i + 1]) * Float80(0.5) - 3, -24, t.a[i]);
     TexDirLine(1, 0, 0, -25, w * s);
 }
 

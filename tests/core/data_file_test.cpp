@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "float80_test_util.h"
 #include "file_test_util.h"
 #include "files/data_file.h"
 #include "model/truss_data.h"
@@ -29,6 +30,7 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::FileBytes;
 using testing::ReadAll;
 using testing::RunErrorText;
@@ -87,22 +89,22 @@ TEST_F(DataFileTest, StartUpFileReadsBackAndSavesIdentically) {
     EXPECT_EQ(m->N, 10);
     EXPECT_EQ(m->Np, 9);
     for (int i = 1; i <= 10; ++i) {
-        EXPECT_EQ(m->a[i], 3.0L);
+        EXPECT_EQ(m->a[i], Ext(3.0L));
         EXPECT_EQ(m->Diag[i], '/');
     }
     for (int i = 1; i <= 11; ++i) {
         const int s = 6 - std::abs(6 - i);
-        EXPECT_EQ(m->h[i], static_cast<long double>(s)) << i;
-        EXPECT_EQ(m->y[i], 0.5L * s) << i;
+        EXPECT_EQ(m->h[i], static_cast<Float80>(s)) << i;
+        EXPECT_EQ(m->y[i], Ext(0.5L) * s) << i;
     }
     for (int k = 1; k <= 9; ++k) {
         EXPECT_EQ(m->LoadNode[k], k + 1);
-        EXPECT_EQ(m->LoadAngle[k], -90.0L);
-        EXPECT_EQ(m->LoadForce[k], 10.0L);
+        EXPECT_EQ(m->LoadAngle[k], -Ext(90.0L));
+        EXPECT_EQ(m->LoadForce[k], Ext(10.0L));
     }
     EXPECT_EQ(m->SupportA, 1);
     EXPECT_EQ(m->SupportB, 11);
-    EXPECT_EQ(m->SupportAngle, 90.0L);
+    EXPECT_EQ(m->SupportAngle, Ext(90.0L));
 
     EXPECT_EQ(Save(*m, "again.txt"), FileBytes(StartUpLines()));
 }
@@ -111,25 +113,25 @@ TEST_F(DataFileTest, StartUpFileReadsBackAndSavesIdentically) {
 // must give the same file, and the values must survive.
 TEST_F(DataFileTest, RoundTripOfValuesWiderThanTheirFields) {
     t->N = 3;
-    t->a[1] = 2.5L; t->a[2] = -12345.6789L; t->a[3] = 4;
+    t->a[1] = Ext(2.5L); t->a[2] = -Ext(12345.6789L); t->a[3] = 4;
     t->Diag[1] = kBackslash; t->Diag[2] = kSlash; t->Diag[3] = kBackslash;
-    t->h[1] = 0; t->y[1] = 1000000; t->h[2] = 1.25L; t->y[2] = -0.5L; t->h[3] = 2; t->y[3] = 0; t->h[4] = 3; t->y[4] = 1;
+    t->h[1] = 0; t->y[1] = 1000000; t->h[2] = Ext(1.25L); t->y[2] = -Ext(0.5L); t->h[3] = 2; t->y[3] = 0; t->h[4] = 3; t->y[4] = 1;
     t->Np = 2;
     t->LoadNode[1] = 2; t->LoadAngle[1] = -135; t->LoadForce[1] = 1000000;
-    t->LoadNode[2] = -123456789; t->LoadAngle[2] = 10000000; t->LoadForce[2] = -0.25L;
+    t->LoadNode[2] = -123456789; t->LoadAngle[2] = 10000000; t->LoadForce[2] = -Ext(0.25L);
     t->SupportA = 1234567; t->SupportB = 4; t->SupportAngle = -135;
 
     const std::string first = Save(*t, "first.txt");
     auto m = std::make_unique<TrussData>();
     OpenTrussFile(*m, dir / "first.txt");
-    EXPECT_EQ(m->a[2], Real48(-12345.6789L));
-    EXPECT_EQ(m->y[1], 1000000.0L);
-    EXPECT_EQ(m->LoadAngle[1], -135.0L);
-    EXPECT_EQ(m->LoadForce[1], 1000000.0L);
+    EXPECT_EQ(m->a[2], Real48(-Ext(12345.6789L)));
+    EXPECT_EQ(m->y[1], Ext(1000000.0L));
+    EXPECT_EQ(m->LoadAngle[1], -Ext(135.0L));
+    EXPECT_EQ(m->LoadForce[1], Ext(1000000.0L));
     EXPECT_EQ(m->LoadNode[2], -123456789);
-    EXPECT_EQ(m->LoadAngle[2], 10000000.0L);
+    EXPECT_EQ(m->LoadAngle[2], Ext(10000000.0L));
     EXPECT_EQ(m->SupportA, 1234567);
-    EXPECT_EQ(m->SupportAngle, -135.0L);
+    EXPECT_EQ(m->SupportAngle, -Ext(135.0L));
     EXPECT_EQ(m->Diag[3], kBackslash);
     EXPECT_EQ(Save(*m, "second.txt"), first);
 }
@@ -145,25 +147,25 @@ struct FieldCase {
 TEST_F(DataFileTest, FieldsAreWrittenInTheirFormatsAndReadBack) {
     const std::vector<FieldCase> cases = {
         {"post height 0", [](TrussData& m) { m.h[3] = 0; }, 27, "     0.0000     1.5000",
-         [](const TrussData& m) { EXPECT_EQ(m.h[3], 0.0L); EXPECT_EQ(m.y[3], 1.5L); }},
-        {"support angle 123.456", [](TrussData& m) { m.SupportAngle = 123.456L; }, 47, "      1     11 123.46",
-         [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, Real48(123.46L)); }},
-        {"support angle 45.25", [](TrussData& m) { m.SupportAngle = 45.25L; }, 47, "      1     11  45.25",
-         [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, 45.25L); }},
+         [](const TrussData& m) { EXPECT_EQ(m.h[3], Ext(0.0L)); EXPECT_EQ(m.y[3], Ext(1.5L)); }},
+        {"support angle 123.456", [](TrussData& m) { m.SupportAngle = Ext(123.456L); }, 47, "      1     11 123.46",
+         [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, Real48(Ext(123.46L))); }},
+        {"support angle 45.25", [](TrussData& m) { m.SupportAngle = Ext(45.25L); }, 47, "      1     11  45.25",
+         [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, Ext(45.25L)); }},
         {"support angle -135 fills its field", [](TrussData& m) { m.SupportAngle = -135; }, 47,
-         "      1     11 -135.00", [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, -135.0L); }},
+         "      1     11 -135.00", [](const TrussData& m) { EXPECT_EQ(m.SupportAngle, -Ext(135.0L)); }},
         {"support node of 7 digits", [](TrussData& m) { m.SupportB = 1234567; }, 47, "      1 1234567  90.00",
          [](const TrussData& m) { EXPECT_EQ(m.SupportB, 1234567); }},
         {"load force 1000000", [](TrussData& m) { m.LoadForce[1] = 1000000; }, 37,
-         "        2   -90.0000 1000000.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadForce[1], 1000000.0L); }},
-        {"load angle of exactly 11 characters", [](TrussData& m) { m.LoadAngle[1] = -1234.5L; }, 37,
-         "        2 -1234.5000    10.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadAngle[1], -1234.5L); }},
+         "        2   -90.0000 1000000.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadForce[1], Ext(1000000.0L)); }},
+        {"load angle of exactly 11 characters", [](TrussData& m) { m.LoadAngle[1] = -Ext(1234.5L); }, 37,
+         "        2 -1234.5000    10.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadAngle[1], -Ext(1234.5L)); }},
         {"load node of 9 digits leads its line", [](TrussData& m) { m.LoadNode[1] = -12345678; }, 37,
          "-12345678   -90.0000    10.0000", [](const TrussData& m) { EXPECT_EQ(m.LoadNode[1], -12345678); }},
-        {"lower height of 12 characters", [](TrussData& m) { m.y[1] = -100000.25L; }, 25,
-         "     1.0000 -100000.2500", [](const TrussData& m) { EXPECT_EQ(m.y[1], -100000.25L); }},
-        {"panel length rounded to 4 decimals", [](TrussData& m) { m.a[1] = 2.71828L; }, 4, "     2.7183",
-         [](const TrussData& m) { EXPECT_EQ(m.a[1], Real48(2.7183L)); }},
+        {"lower height of 12 characters", [](TrussData& m) { m.y[1] = -Ext(100000.25L); }, 25,
+         "     1.0000 -100000.2500", [](const TrussData& m) { EXPECT_EQ(m.y[1], -Ext(100000.25L)); }},
+        {"panel length rounded to 4 decimals", [](TrussData& m) { m.a[1] = Ext(2.71828L); }, 4, "     2.7183",
+         [](const TrussData& m) { EXPECT_EQ(m.a[1], Real48(Ext(2.7183L))); }},
         {"backslash diagonal", [](TrussData& m) { m.Diag[2] = kBackslash; }, 15, "\\",
          [](const TrussData& m) { EXPECT_EQ(m.Diag[2], kBackslash); }},
     };
@@ -187,8 +189,8 @@ TEST_F(DataFileTest, PostHeightZeroIsStoredAsOneTenThousandthByTheDrawing) {
     t->h[3] = 0;
     t->y[3] = 0;
     NormalizeLikeDrawing(*t);
-    EXPECT_EQ(t->h[3], Real48(0.0001L));
-    EXPECT_EQ(t->y[3], 0.0L) << "a lower-chord height of 0 stays 0";
+    EXPECT_EQ(t->h[3], Real48(Ext(0.0001L)));
+    EXPECT_EQ(t->y[3], Ext(0.0L)) << "a lower-chord height of 0 stays 0";
     EXPECT_EQ(t->EqCount, 44);
 }
 
@@ -199,12 +201,12 @@ TEST_F(DataFileTest, NoPanelsAndNoLoadsAreReadThenClampedToOne) {
     OpenTrussFile(*t, path);
     EXPECT_EQ(t->N, 0);
     EXPECT_EQ(t->Np, 0);
-    EXPECT_EQ(t->h[1], 2.0L);
-    EXPECT_EQ(t->y[1], 0.5L);
+    EXPECT_EQ(t->h[1], Ext(2.0L));
+    EXPECT_EQ(t->y[1], Ext(0.5L));
     EXPECT_EQ(t->SupportB, 2);
     // What the file does not reach keeps its value.
-    EXPECT_EQ(t->a[1], 3.0L);
-    EXPECT_EQ(t->h[2], 2.0L);
+    EXPECT_EQ(t->a[1], Ext(3.0L));
+    EXPECT_EQ(t->h[2], Ext(2.0L));
     EXPECT_EQ(t->LoadNode[1], 2);
 
     NormalizeLikeDrawing(*t);
@@ -242,16 +244,16 @@ TEST_F(DataFileTest, CrLfLfAndCrFilesReadAlikeAndErrorsNameTheirLine) {
     };
     auto reference = std::make_unique<TrussData>();
     ReadTrussText(*reference, with_ends(lines, "\r\n"), "reference.txt");
-    EXPECT_EQ(reference->a[2], 2.25L);
+    EXPECT_EQ(reference->a[2], Ext(2.25L));
     EXPECT_EQ(reference->Diag[1], kSlash);
     EXPECT_EQ(reference->Diag[2], '\r') << "an empty line gives CR";
     EXPECT_EQ(reference->Diag[3], kBackslash);
     EXPECT_EQ(reference->Diag[4], kSlash);
-    EXPECT_EQ(reference->h[1], 1.0L);
-    EXPECT_EQ(reference->LoadForce[9], 10.0L);
+    EXPECT_EQ(reference->h[1], Ext(1.0L));
+    EXPECT_EQ(reference->LoadForce[9], Ext(10.0L));
     EXPECT_EQ(reference->SupportA, 2);
     EXPECT_EQ(reference->SupportB, 10);
-    EXPECT_EQ(reference->SupportAngle, 45.0L);
+    EXPECT_EQ(reference->SupportAngle, Ext(45.0L));
 
     for (const char* end : {"\r\n", "\n", "\r"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(end)));
@@ -356,9 +358,9 @@ TEST_F(DataFileTest, ValuesMayStandOnSeveralLinesAndTrailingTextIsIgnored) {
     // A record may run over several lines; what follows its last value on
     // the line is skipped.
     OpenTrussFile(*t, dir / "split.txt");
-    EXPECT_EQ(t->h[1], 7.0L);
-    EXPECT_EQ(t->y[1], 0.25L);
-    EXPECT_EQ(t->h[2], 2.0L);
+    EXPECT_EQ(t->h[1], Ext(7.0L));
+    EXPECT_EQ(t->y[1], Ext(0.25L));
+    EXPECT_EQ(t->h[2], Ext(2.0L));
     EXPECT_EQ(t->SupportB, 11);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "float80_test_util.h"
 #include "file_test_util.h"
 #include "files/data_file.h"
 #include "model/shapes.h"
@@ -16,56 +17,57 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::RunErrorText;
 
 // The start-up truss: ten panels of 3, so x = 0, 3, ..., 30 and a span of
 // 30. Span itself is left as it is: the shapes find it themselves.
 std::unique_ptr<TrussData> StartUpTruss() { return testing::StartUpModel(); }
 
-void ExpectLowerChord(const TrussData& t, const std::vector<long double>& expected) {
+void ExpectLowerChord(const TrussData& t, const std::vector<Float80>& expected) {
     ASSERT_EQ(static_cast<int>(expected.size()), t.N + 1);
     for (int i = 1; i <= t.N + 1; ++i)
-        EXPECT_EQ(static_cast<long double>(t.y[i]), RoundToReal48(expected[i - 1])) << "node " << i;
+        EXPECT_EQ(static_cast<Float80>(t.y[i]), RoundToReal48(expected[i - 1])) << "node " << i;
 }
 
 TEST(ShapeTest, LinearFlattensTheLowerChordAndKeepsThePosts) {
     auto t = StartUpTruss();
     ShapeLinear(*t);
-    ExpectLowerChord(*t, std::vector<long double>(11, 0.0L));
-    EXPECT_EQ(t->h[6], 6.0L);
-    EXPECT_EQ(t->h[1], 1.0L);
+    ExpectLowerChord(*t, std::vector<Float80>(11, Ext(0.0L)));
+    EXPECT_EQ(t->h[6], Ext(6.0L));
+    EXPECT_EQ(t->h[1], Ext(1.0L));
 }
 
 TEST(ShapeTest, ParabolaWithRiseOne) {
     auto t = StartUpTruss();
-    ShapeParabola(*t, 1.0L);
+    ShapeParabola(*t, Ext(1.0L));
     // 4·x·(30 − x)/900 at x = 0, 3, ..., 30.
-    ExpectLowerChord(*t, {0, 0.36L, 0.64L, 0.84L, 0.96L, 1, 0.96L, 0.84L, 0.64L, 0.36L, 0});
-    EXPECT_EQ(t->h[6], 6.0L);
+    ExpectLowerChord(*t, {0, Ext(0.36L), Ext(0.64L), Ext(0.84L), Ext(0.96L), 1, Ext(0.96L), Ext(0.84L), Ext(0.64L), Ext(0.36L), 0});
+    EXPECT_EQ(t->h[6], Ext(6.0L));
 }
 
 TEST(ShapeTest, ParabolaScalesWithTheRise) {
     auto t = StartUpTruss();
-    ShapeParabola(*t, 2.5L);
-    EXPECT_EQ(t->y[6], 2.5L);
-    EXPECT_EQ(static_cast<long double>(t->y[2]), RoundToReal48(2.5L * 0.36L));
+    ShapeParabola(*t, Ext(2.5L));
+    EXPECT_EQ(t->y[6], Ext(2.5L));
+    EXPECT_EQ(static_cast<Float80>(t->y[2]), RoundToReal48(Ext(2.5L) * Ext(0.36L)));
 }
 
 TEST(ShapeTest, CircleOfDiameterSpan) {
     auto t = StartUpTruss();
     ShapeCircle(*t);
     // sqrt(225 − (x − 15)²): 0, 9, 12, sqrt(189), sqrt(216), 15, ...
-    const long double s189 = std::sqrt(189.0L);
-    const long double s216 = std::sqrt(216.0L);
+    const Float80 s189 = f80::Sqrt(Ext(189.0L));
+    const Float80 s216 = f80::Sqrt(Ext(216.0L));
     ExpectLowerChord(*t, {0, 9, 12, s189, s216, 15, s216, s189, 12, 9, 0});
-    EXPECT_NEAR(static_cast<double>(t->y[4]), 13.7477270849, 1e-9);
-    EXPECT_NEAR(static_cast<double>(t->y[5]), 14.6969384567, 1e-9);
+    EXPECT_NEAR(t->y[4].ToDouble(), 13.7477270849, 1e-9);
+    EXPECT_NEAR(t->y[5].ToDouble(), 14.6969384567, 1e-9);
 }
 
 TEST(ShapeTest, MizesWithRiseOne) {
     auto t = StartUpTruss();
-    ShapeMizes(*t, 1.0L);
-    ExpectLowerChord(*t, {0, 0.2L, 0.4L, 0.6L, 0.8L, 1, 0.8L, 0.6L, 0.4L, 0.2L, 0});
+    ShapeMizes(*t, Ext(1.0L));
+    ExpectLowerChord(*t, {0, Ext(0.2L), Ext(0.4L), Ext(0.6L), Ext(0.8L), 1, Ext(0.8L), Ext(0.6L), Ext(0.4L), Ext(0.2L), 0});
 }
 
 TEST(ShapeTest, AbscissasAreRunningSumsOfUnequalPanels) {
@@ -73,12 +75,12 @@ TEST(ShapeTest, AbscissasAreRunningSumsOfUnequalPanels) {
     t.N = 3;
     t.a[1] = 1; t.a[2] = 2; t.a[3] = 5;  // x = 0, 1, 3, 8
     t.Span = 8;
-    ShapeMizes(t, 4.0L);
+    ShapeMizes(t, Ext(4.0L));
     // 2·x·4/8 up to mid-span 4, then 8 − 2·x·4/8.
-    EXPECT_EQ(t.y[1], 0.0L);
-    EXPECT_EQ(t.y[2], 1.0L);
-    EXPECT_EQ(t.y[3], 3.0L);
-    EXPECT_EQ(t.y[4], 0.0L);
+    EXPECT_EQ(t.y[1], Ext(0.0L));
+    EXPECT_EQ(t.y[2], Ext(1.0L));
+    EXPECT_EQ(t.y[3], Ext(3.0L));
+    EXPECT_EQ(t.y[4], Ext(0.0L));
 }
 
 TEST(ShapeTest, ZeroSpanRaisesAndChangesNothing) {
@@ -88,11 +90,11 @@ TEST(ShapeTest, ZeroSpanRaisesAndChangesNothing) {
         for (int i = 1; i <= t->N; ++i) t->a[i] = 0;
         t->Span = 0;
         EXPECT_EQ(RunErrorText([&] {
-                      if (std::string(shape) == "parabola") ShapeParabola(*t, 1.0L);
-                      else ShapeMizes(*t, 1.0L);
+                      if (std::string(shape) == "parabola") ShapeParabola(*t, Ext(1.0L));
+                      else ShapeMizes(*t, Ext(1.0L));
                   }),
                   "Invalid floating point operation");
-        for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], 0.5L * (6 - std::abs(6 - i))) << "node " << i;
+        for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], Ext(0.5L) * (6 - std::abs(6 - i))) << "node " << i;
     }
 }
 
@@ -102,26 +104,26 @@ TEST(ShapeTest, ZeroSpanRaisesAndChangesNothing) {
 // the panels read.
 TEST(ShapeTest, ShapesOfATrussReadWithoutDrawingUseItsPanels) {
     const std::string file = TrussFileText(*testing::StartUpModel());
-    const long double s189 = std::sqrt(189.0L), s216 = std::sqrt(216.0L);
+    const Float80 s189 = f80::Sqrt(Ext(189.0L)), s216 = f80::Sqrt(Ext(216.0L));
     struct Case {
         const char* name;
         void (*shape)(TrussData&);
-        std::vector<long double> y;
+        std::vector<Float80> y;
     };
     const Case cases[] = {
-        {"parabola", [](TrussData& t) { ShapeParabola(t, 1.0L); },
-         {0, 0.36L, 0.64L, 0.84L, 0.96L, 1, 0.96L, 0.84L, 0.64L, 0.36L, 0}},
+        {"parabola", [](TrussData& t) { ShapeParabola(t, Ext(1.0L)); },
+         {0, Ext(0.36L), Ext(0.64L), Ext(0.84L), Ext(0.96L), 1, Ext(0.96L), Ext(0.84L), Ext(0.64L), Ext(0.36L), 0}},
         {"circle", [](TrussData& t) { ShapeCircle(t); }, {0, 9, 12, s189, s216, 15, s216, s189, 12, 9, 0}},
-        {"mizes", [](TrussData& t) { ShapeMizes(t, 1.0L); }, {0, 0.2L, 0.4L, 0.6L, 0.8L, 1, 0.8L, 0.6L, 0.4L, 0.2L, 0}},
+        {"mizes", [](TrussData& t) { ShapeMizes(t, Ext(1.0L)); }, {0, Ext(0.2L), Ext(0.4L), Ext(0.6L), Ext(0.8L), 1, Ext(0.8L), Ext(0.6L), Ext(0.4L), Ext(0.2L), 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto t = std::make_unique<TrussData>();
         ReadTrussText(*t, file, "t.txt");
-        ASSERT_EQ(t->Span, 0.0L) << "not drawn";
+        ASSERT_EQ(t->Span, Ext(0.0L)) << "not drawn";
         c.shape(*t);
         ExpectLowerChord(*t, c.y);
-        EXPECT_EQ(t->Span, 30.0L);
+        EXPECT_EQ(t->Span, Ext(30.0L));
         EXPECT_EQ(t->EqCount, 44);
     }
 }
@@ -131,7 +133,7 @@ TEST(ShapeTest, ZeroSpanCircleIsFlat) {
     for (int i = 1; i <= t->N; ++i) t->a[i] = 0;
     t->Span = 0;
     ShapeCircle(*t);
-    ExpectLowerChord(*t, std::vector<long double>(11, 0.0L));
+    ExpectLowerChord(*t, std::vector<Float80>(11, Ext(0.0L)));
 }
 
 // A failure at a later node must not leave the earlier nodes changed. With
@@ -141,7 +143,7 @@ TEST(ShapeTest, FailureAtALaterNodeChangesNothing) {
     auto t = StartUpTruss();
     t->a[1] = -30;
     EXPECT_EQ(RunErrorText([&] { ShapeCircle(*t); }), "Invalid floating point operation");
-    for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], 0.5L * (6 - std::abs(6 - i))) << "node " << i;
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(t->y[i], Ext(0.5L) * (6 - std::abs(6 - i))) << "node " << i;
 }
 
 TEST(SymmetricTest, TenPanelsMirrorLeftHalf) {
@@ -152,14 +154,14 @@ TEST(SymmetricTest, TenPanelsMirrorLeftHalf) {
     t->Diag[4] = 'x';                                     // not a direction: panel 7 keeps its own
     t->Diag[7] = kSlash;
     Symmetric(*t);
-    const long double a[] = {1, 2, 3, 4, 5, 5, 4, 3, 2, 1};
+    const Float80 a[] = {1, 2, 3, 4, 5, 5, 4, 3, 2, 1};
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(t->a[i], a[i - 1]) << "panel " << i;
     const std::string diag = "/\\/x/\\/\\/\\";
     for (int i = 1; i <= 10; ++i) EXPECT_EQ(t->Diag[i], diag[i - 1]) << "panel " << i;
     const int source[] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};  // node 6 keeps its heights
     for (int i = 1; i <= 11; ++i) {
-        EXPECT_EQ(t->h[i], 10.0L + source[i - 1]) << "node " << i;
-        EXPECT_EQ(t->y[i], 20.0L + source[i - 1]) << "node " << i;
+        EXPECT_EQ(t->h[i], Ext(10.0L) + source[i - 1]) << "node " << i;
+        EXPECT_EQ(t->y[i], Ext(20.0L) + source[i - 1]) << "node " << i;
     }
 }
 
@@ -176,7 +178,7 @@ TEST(SymmetricTest, FivePanelsKeepTheMiddlePanel) {
     for (int i = 1; i <= 5; ++i) { t.a[i] = i; t.Diag[i] = kBackslash; }
     for (int i = 1; i <= 6; ++i) { t.h[i] = 10 + i; t.y[i] = 20 + i; }
     Symmetric(t);
-    const long double a[] = {1, 2, 3, 2, 1};
+    const Float80 a[] = {1, 2, 3, 2, 1};
     const std::string diag = "\\\\\\//";
     for (int i = 1; i <= 5; ++i) {
         EXPECT_EQ(t.a[i], a[i - 1]) << "panel " << i;
@@ -184,8 +186,8 @@ TEST(SymmetricTest, FivePanelsKeepTheMiddlePanel) {
     }
     const int source[] = {1, 2, 3, 3, 2, 1};  // both middle nodes take node 3's heights
     for (int i = 1; i <= 6; ++i) {
-        EXPECT_EQ(t.h[i], 10.0L + source[i - 1]) << "node " << i;
-        EXPECT_EQ(t.y[i], 20.0L + source[i - 1]) << "node " << i;
+        EXPECT_EQ(t.h[i], Ext(10.0L) + source[i - 1]) << "node " << i;
+        EXPECT_EQ(t.y[i], Ext(20.0L) + source[i - 1]) << "node " << i;
     }
 }
 
@@ -195,10 +197,10 @@ TEST(SymmetricTest, OnePanelCopiesOnlyTheFirstNodeHeights) {
     t.a[1] = 7; t.Diag[1] = kBackslash;
     t.h[1] = 2; t.y[1] = 3; t.h[2] = 4; t.y[2] = 5;
     Symmetric(t);
-    EXPECT_EQ(t.a[1], 7.0L);
+    EXPECT_EQ(t.a[1], Ext(7.0L));
     EXPECT_EQ(t.Diag[1], kBackslash);
-    EXPECT_EQ(t.h[2], 2.0L);
-    EXPECT_EQ(t.y[2], 3.0L);
+    EXPECT_EQ(t.h[2], Ext(2.0L));
+    EXPECT_EQ(t.y[2], Ext(3.0L));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "float80_test_util.h"
 #include "model/truss_data.h"
 
 namespace gorva::testing {
@@ -94,7 +95,7 @@ inline void SetShortPanelTruss(TrussData& t) {
     SetDefaultModel(t);
     t.N = 3;
     t.EqCount = 16;
-    t.a[1] = 4.5L; t.a[2] = 0.01L; t.a[3] = 4.49L;
+    t.a[1] = Ext(4.5L); t.a[2] = Ext(0.01L); t.a[3] = Ext(4.49L);
     for (int i = 1; i <= 4; ++i) { t.y[i] = 0; t.h[i] = 2; }
     for (int i = 1; i <= 3; ++i) t.Diag[i] = kSlash;
     t.Np = 1; t.LoadNode[1] = 2; t.LoadForce[1] = 10; t.LoadAngle[1] = -90;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "float80_test_util.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
 #include "rtl/real48.h"
@@ -12,6 +13,7 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::CrLfLines;
 using testing::ReadAll;
 using testing::ScratchDir;
@@ -22,44 +24,44 @@ using textest::Captured;
 // The fixed-point texts every number of the report is built from.
 TEST(TexNumberText, FixedPointExamples) {
     struct Case {
-        long double x;
+        Float80 x;
         int w, d;
         const char* text;
     };
     const Case cases[] = {
-        {-3, 5, 1, " -3.0"},  {3, 3, 0, "  3"},     {-1.8L, 3, 1, "-1.8"},
-        {-6.6L, 4, 2, "-6.60"}, {2.25L, 1, 1, "2.3"},  // half away from zero, not to even
-        {-0.04L, 1, 1, "-0.0"},                        // the minus survives a zero text
+        {-3, 5, 1, " -3.0"},  {3, 3, 0, "  3"},     {-Ext(1.8L), 3, 1, "-1.8"},
+        {-Ext(6.6L), 4, 2, "-6.60"}, {Ext(2.25L), 1, 1, "2.3"},  // half away from zero, not to even
+        {-Ext(0.04L), 1, 1, "-0.0"},                        // the minus survives a zero text
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.x, c.w, c.d), c.text) << c.x;
+    for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.x, c.w, c.d), c.text) << static_cast<double>(c.x);
 }
 
 TEST(TexNumberText, ShortNumber) {
     struct Case {
-        long double x;
+        Float80 x;
         const char* text;
     };
     const Case cases[] = {
-        {3, "   3"},        {2.5L, "   2.5"},   {2.57L, "  2.57"}, {0.4L, "   0.4"},
-        {3.004L, "   3"},    // within 0.01 of a whole number
-        {3.02L, "  3.02"},   // 0.02 off: two decimals
-        {2.508L, "   2.5"},  // 10x within 0.09 of a whole number: one decimal
-        {2.51L, "  2.51"},
-        {1234567.25L, "1234567."},  // "1234567.25" cut to 8 characters
-        {-4.25L, " -4.25"},
+        {3, "   3"},        {Ext(2.5L), "   2.5"},   {Ext(2.57L), "  2.57"}, {Ext(0.4L), "   0.4"},
+        {Ext(3.004L), "   3"},    // within 0.01 of a whole number
+        {Ext(3.02L), "  3.02"},   // 0.02 off: two decimals
+        {Ext(2.508L), "   2.5"},  // 10x within 0.09 of a whole number: one decimal
+        {Ext(2.51L), "  2.51"},
+        {Ext(1234567.25L), "1234567."},  // "1234567.25" cut to 8 characters
+        {-Ext(4.25L), " -4.25"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatShortNumber(c.x), c.text) << c.x;
+    for (const auto& c : cases) EXPECT_EQ(FormatShortNumber(c.x), c.text) << static_cast<double>(c.x);
 }
 
 TEST(TexNumberText, TexNumberScalesOnlyStrictlyBetweenThousandthAndHundredth) {
-    EXPECT_EQ(FormatTexNumber(0.005L), R"(   0.5\cdot10^{-2})");
-    EXPECT_EQ(FormatTexNumber(-0.005L), R"(  -0.5\cdot10^{-2})");
+    EXPECT_EQ(FormatTexNumber(Ext(0.005L)), R"(   0.5\cdot10^{-2})");
+    EXPECT_EQ(FormatTexNumber(-Ext(0.005L)), R"(  -0.5\cdot10^{-2})");
     // 0.01 itself is not scaled. Its nearest Real48 lies about 5e-15 above
     // 0.01, so it is not within 0.01 of 0: two decimals.
-    EXPECT_EQ(FormatTexNumber(0.01L), "  0.01");
+    EXPECT_EQ(FormatTexNumber(Ext(0.01L)), "  0.01");
     // 0.001 is not scaled either; it is within 0.01 of 0.
-    EXPECT_EQ(FormatTexNumber(0.001L), "   0");
-    EXPECT_EQ(FormatTexNumber(8.5L), "   8.5");
+    EXPECT_EQ(FormatTexNumber(Ext(0.001L)), "   0");
+    EXPECT_EQ(FormatTexNumber(Ext(8.5L)), "   8.5");
 }
 
 TEST(TexWriters, LineWidthInTenthsOfAPoint) {
@@ -69,7 +71,7 @@ TEST(TexWriters, LineWidthInTenthsOfAPoint) {
 
 TEST(TexWriters, DirectedLines) {
     // Horizontal extent 9.6 along +x.
-    EXPECT_EQ(Captured([] { TexDirLine(1, 0, -5, -5, 9.6L); }), R"(\mt{ -5.0}{ -5.0}\pp{  4.6}{ -5.0})");
+    EXPECT_EQ(Captured([] { TexDirLine(1, 0, -5, -5, Ext(9.6L)); }), R"(\mt{ -5.0}{ -5.0}\pp{  4.6}{ -5.0})");
     // dx = 0: the length is the vertical extent.
     EXPECT_EQ(Captured([] { TexDirLine(0, 1, -9, 0, 150); }), R"(\mt{ -9.0}{  0.0}\pp{ -9.0}{150.0})");
     EXPECT_EQ(Captured([] { TexDirLine(0, -3, 2, 10, 4); }), R"(\mt{  2.0}{ 10.0}\pp{  2.0}{  6.0})");
@@ -110,7 +112,7 @@ TEST(TexWriters, HatchWithNoStrokes) {
         R"(\mt{0.0}{-1.60}\pp{-1.6}{-3.2}%)",
         R"(\mt{0.0}{-3.04}\pp{-0.2}{-3.2}%)",
     };
-    EXPECT_EQ(Captured([] { TexHatch(0, 0, 0.5L); }), CrLfLines(expected));
+    EXPECT_EQ(Captured([] { TexHatch(0, 0, Ext(0.5L)); }), CrLfLines(expected));
 }
 
 TEST(TexWriters, HatchCountRoundsTiesToEven) {
@@ -122,13 +124,13 @@ TEST(TexWriters, HatchCountRoundsTiesToEven) {
 }
 
 TEST(TexWriters, HatchCountOutsideAByteRaisesBeforeWriting) {
-    for (long double len : {409.6L, -1.6L}) {  // 256 and -1 strokes
+    for (Float80 len : {Ext(409.6L), -Ext(1.6L)}) {  // 256 and -1 strokes
         const ScratchDir dir;
         const std::string path = dir / "tex_hatch_range.tex";
         TexFile.Rewrite(path);
-        EXPECT_EQ(RunErrorText([&] { TexHatch(0, 0, len); }), kRangeCheckText) << len;
+        EXPECT_EQ(RunErrorText([&] { TexHatch(0, 0, len); }), kRangeCheckText) << static_cast<double>(len);
         TexFile.Close();
-        EXPECT_EQ(ReadAll(path), "") << len;
+        EXPECT_EQ(ReadAll(path), "") << static_cast<double>(len);
     }
     // 255 strokes are still a byte.
     const auto lines = SplitLines(Captured([] { TexHatch(0, 0, 408); }));
@@ -145,7 +147,7 @@ TEST(TexWriters, PlacingAndLabelling) {
     EXPECT_EQ(Captured([] { TexPutHinge(30, 5); }), "\\put(30.0,5.0){\\usebox{\\hing}}\r\n");
     EXPECT_EQ(Captured([] { TexPutRoller(300, 0); }), "\\put(300.0,0.0){\\usebox{\\hingmobil}}\r\n");
     EXPECT_EQ(Captured([] { TexLabel(-9, -7, 1); }), "\\put(-9.0,-7.0){\\scriptsize     1}\r\n");
-    EXPECT_EQ(Captured([] { TexLabel(0, 1, 0.005L); }), "\\put(0.0, 1.0){\\scriptsize     0.5\\cdot10^{-2}}\r\n");
+    EXPECT_EQ(Captured([] { TexLabel(0, 1, Ext(0.005L)); }), "\\put(0.0, 1.0){\\scriptsize     0.5\\cdot10^{-2}}\r\n");
     EXPECT_EQ(Captured([] { TexPictureBegin(100, 200, -30, 0); }),
               "\\noindent\\begin{picture}( 100, 200)( -30,   0)\r\n");
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "float80_test_util.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "tex/tex_geom.h"
@@ -14,6 +15,7 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::RunErrorText;
 using testing::ScratchDir;
 using testing::SplitLines;
@@ -36,13 +38,13 @@ TEST(TexTrussFit, StartUpTrussIsDrawnThreeHundredWide) {
     static TrussData t;
     SetDefaultModel(t);
     Fit(t);
-    EXPECT_EQ(static_cast<long double>(TexWidth), 30);
-    EXPECT_EQ(static_cast<long double>(TexHeight), 8.5L);
-    EXPECT_EQ(static_cast<long double>(TexYMin), 0.5L);
-    EXPECT_EQ(static_cast<long double>(TexScale), 10);
-    for (int i = 1; i <= 11; ++i) EXPECT_EQ(static_cast<long double>(TexX[i]), 30 * (i - 1)) << i;
-    EXPECT_EQ(static_cast<long double>(TexYLow[1]), 0);   // lowest node at 0
-    EXPECT_EQ(static_cast<long double>(TexYTop[6]), 85);  // highest at (9 - 0.5)·10
+    EXPECT_EQ(static_cast<Float80>(TexWidth), 30);
+    EXPECT_EQ(static_cast<Float80>(TexHeight), Ext(8.5L));
+    EXPECT_EQ(static_cast<Float80>(TexYMin), Ext(0.5L));
+    EXPECT_EQ(static_cast<Float80>(TexScale), 10);
+    for (int i = 1; i <= 11; ++i) EXPECT_EQ(static_cast<Float80>(TexX[i]), 30 * (i - 1)) << i;
+    EXPECT_EQ(static_cast<Float80>(TexYLow[1]), 0);   // lowest node at 0
+    EXPECT_EQ(static_cast<Float80>(TexYTop[6]), 85);  // highest at (9 - 0.5)·10
 
     // Left dimension 0..85, right one 5..90, both labelled 8.5; a tick under
     // every column, the panel lengths, and the span line.
@@ -65,23 +67,23 @@ TEST(TexTrussFit, TallTrussIsDrawnOneHundredFiftyHigh) {
     auto t = SquarePanel();
     t->a[1] = 1;  // 1 wide, 3 high
     Fit(*t);
-    EXPECT_EQ(static_cast<long double>(TexScale), 50);
-    EXPECT_EQ(static_cast<long double>(TexX[2]), 50);
-    EXPECT_EQ(static_cast<long double>(TexYTop[1]), 150);
-    EXPECT_EQ(static_cast<long double>(TexYTop[2]), 150);
+    EXPECT_EQ(static_cast<Float80>(TexScale), 50);
+    EXPECT_EQ(static_cast<Float80>(TexX[2]), 50);
+    EXPECT_EQ(static_cast<Float80>(TexYTop[1]), 150);
+    EXPECT_EQ(static_cast<Float80>(TexYTop[2]), 150);
 }
 
 TEST(TexTrussFit, ColumnsAreRoundedHeightsAreNot) {
     // Panels 1 and 2.5, 1 high: scale 300/3.5 = 85.714...
     static TrussData t;
     t.N = 2;
-    t.a[1] = 1; t.a[2] = 2.5L;
+    t.a[1] = 1; t.a[2] = Ext(2.5L);
     for (int i = 1; i <= 3; ++i) { t.y[i] = 0; t.h[i] = 1; }
     Fit(t);
-    EXPECT_NEAR(static_cast<double>(TexScale), 300 / 3.5, 1e-9);
-    EXPECT_EQ(static_cast<long double>(TexX[2]), 86);  // 85.71 rounded
-    EXPECT_EQ(static_cast<long double>(TexX[3]), 300);
-    EXPECT_NEAR(static_cast<double>(TexYTop[2]), 300 / 3.5, 1e-9);  // 85.714, kept
+    EXPECT_NEAR(TexScale.ToDouble(), 300 / 3.5, 1e-9);
+    EXPECT_EQ(static_cast<Float80>(TexX[2]), 86);  // 85.71 rounded
+    EXPECT_EQ(static_cast<Float80>(TexX[3]), 300);
+    EXPECT_NEAR(TexYTop[2].ToDouble(), 300 / 3.5, 1e-9);  // 85.714, kept
     const auto lines = SplitLines(Captured([&] { DrawTexDimensions(t); }));
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[2],
@@ -155,8 +157,8 @@ TEST(TexTrussPicture, BackslashDiagonalRunsFromUpperLeftToLowerRight) {
 TEST(TexTrussPicture, BarsWithoutLengthInThePictureAreDrawnAsPoints) {
     auto t = testing::ShortPanelTruss();
     Fit(*t);
-    ASSERT_EQ(static_cast<long double>(TexX[2]), 150);
-    ASSERT_EQ(static_cast<long double>(TexX[3]), 150);
+    ASSERT_EQ(static_cast<Float80>(TexX[2]), 150);
+    ASSERT_EQ(static_cast<Float80>(TexX[3]), 150);
     const auto lines = SplitLines(Captured([&] { DrawTexTruss(*t); }));
     ASSERT_GT(lines.size(), 5u);
     const std::string& bars = lines[5];  // every chord and diagonal, then post 1's comment

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "float80_test_util.h"
 #include "file_test_util.h"
 #include "files/text_report.h"
 #include "model/truss_data.h"
@@ -13,6 +14,7 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::Cp;
 using testing::FileBytes;
 using testing::ReadAll;
@@ -70,12 +72,12 @@ TEST(TextReport, OnePanelAndNoLoads) {
     auto t = std::make_unique<TrussData>();
     t->N = 1;
     t->EqCount = 8;
-    t->a[1] = 2.5L;
-    t->h[1] = 1; t->y[1] = -0.25L; t->h[2] = 1.75L; t->y[2] = 0.5L;
+    t->a[1] = Ext(2.5L);
+    t->h[1] = 1; t->y[1] = -Ext(0.25L); t->h[2] = Ext(1.75L); t->y[2] = Ext(0.5L);
     t->Diag[1] = kSlash;
     t->Np = 0;
     t->LoadNode[1] = 5; t->LoadForce[1] = 77;  // beyond Np: not reported
-    t->SupportA = 1; t->SupportB = 2; t->SupportAngle = -45.5L;
+    t->SupportA = 1; t->SupportB = 2; t->SupportAngle = -Ext(45.5L);
     FillUnitColumn(*t);
     const double column1[8] = {1.5, -2.25, -3.3333, 4, -5.5, 0.001, -7, 8.125};
     for (int k = 1; k <= 8; ++k) t->Solution[k][1] = column1[k - 1];
@@ -100,7 +102,7 @@ TEST(TextReport, ReactionsLineOfTheExample) {
     for (int i = 1; i <= 5; ++i) { t->a[i] = 3; t->h[i] = 4; t->y[i] = 0; t->Diag[i] = kSlash; }
     t->Np = 0;
     t->SupportA = 1; t->SupportB = 5; t->SupportAngle = 90;
-    t->Solution[18][1] = 0.5L;
+    t->Solution[18][1] = Ext(0.5L);
     t->Solution[19][1] = 10;
     t->Solution[20][1] = 10;
     ScratchDir dir;
@@ -115,14 +117,14 @@ TEST(TextReport, ValueWiderThanItsFieldShiftsTheRestOfTheLine) {
     t->N = 1;
     t->EqCount = 8;
     t->a[1] = 3; t->h[1] = 4; t->h[2] = 4; t->Diag[1] = kSlash;
-    t->Np = 1; t->LoadNode[1] = 12; t->LoadForce[1] = -12345.5L; t->LoadAngle[1] = 123456.75L;
-    t->SupportA = 1; t->SupportB = 2; t->SupportAngle = 12345.25L;
-    t->Solution[1][1] = -12345.678L;   // exactly 10 characters
-    t->Solution[2][1] = -123456.789L;  // 11 characters
-    t->Solution[3][1] = -18014398509481984.0L;  // -2^54, the last post: 21 characters in 20
+    t->Np = 1; t->LoadNode[1] = 12; t->LoadForce[1] = -Ext(12345.5L); t->LoadAngle[1] = Ext(123456.75L);
+    t->SupportA = 1; t->SupportB = 2; t->SupportAngle = Ext(12345.25L);
+    t->Solution[1][1] = -Ext(12345.678L);   // exactly 10 characters
+    t->Solution[2][1] = -Ext(123456.789L);  // 11 characters
+    t->Solution[3][1] = -Ext(18014398509481984.0L);  // -2^54, the last post: 21 characters in 20
     t->Solution[4][1] = 1;
     t->Solution[5][1] = 2;
-    t->Solution[6][1] = -1234.5L;
+    t->Solution[6][1] = -Ext(1234.5L);
     ScratchDir dir;
     const auto lines = Lines(Report(*t, dir));
     ASSERT_EQ(lines.size(), 10u);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "float80_test_util.h"
 #include "draw/canvas.h"
 #include "draw/truss_drawing.h"
 #include "model/truss_data.h"
@@ -12,6 +13,7 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::RecordingCanvas;
 
 class TrussDrawingTest : public ::testing::Test {
@@ -32,9 +34,9 @@ TEST_F(TrussDrawingTest, StartUpTrussFillsTheLayoutTables) {
     EXPECT_EQ(layout.DrawWidth, 600);
     EXPECT_EQ(layout.DrawHeight, 290);
     EXPECT_EQ(layout.BaseLine, 240);
-    EXPECT_EQ(static_cast<long double>(t->Span), 30);
-    EXPECT_EQ(static_cast<long double>(layout.MaxTop), 9);
-    EXPECT_EQ(static_cast<long double>(layout.Scale), 18);  // 540 / 30: the width decides
+    EXPECT_EQ(static_cast<Float80>(t->Span), 30);
+    EXPECT_EQ(static_cast<Float80>(layout.MaxTop), 9);
+    EXPECT_EQ(static_cast<Float80>(layout.Scale), 18);  // 540 / 30: the width decides
     EXPECT_EQ(layout.OriginX, 30);
     const int post_x[] = {30, 84, 138, 192, 246, 300, 354, 408, 462, 516, 570};
     // round(4.5) = 4 and round(22.5) = 22, round(13.5) = 14: halves go to even.
@@ -99,7 +101,7 @@ TEST_F(TrussDrawingTest, NodeNumbersStandBelowAndAboveThePosts) {
     Draw();
     // The width decides: 540 / 48 = 11.25 pixels a unit, so each post stands
     // round(x + 33.75) = x + 34 right of the one before.
-    EXPECT_EQ(static_cast<long double>(layout.Scale), 11.25L);
+    EXPECT_EQ(static_cast<Float80>(layout.Scale), Ext(11.25L));
     EXPECT_EQ(layout.PostX[17], 30 + 16 * 34);
     EXPECT_TRUE(canvas.HasText(564, 240 + 20, " 17"));
     EXPECT_TRUE(canvas.HasText(20, 240 - 6 - 20, " 18"));  // round(5.625) = 6
@@ -170,9 +172,9 @@ TEST_F(TrussDrawingTest, MaxTopZeroIsFittedByItsWidth) {
     t->h[4] = -2;
     t->y[5] = -1;
     Draw();
-    EXPECT_EQ(static_cast<long double>(layout.MaxTop), 0);
-    EXPECT_EQ(static_cast<long double>(t->Span), 27);
-    EXPECT_EQ(static_cast<long double>(layout.Scale), 20);
+    EXPECT_EQ(static_cast<Float80>(layout.MaxTop), 0);
+    EXPECT_EQ(static_cast<Float80>(t->Span), 27);
+    EXPECT_EQ(static_cast<Float80>(layout.Scale), 20);
     EXPECT_EQ(layout.OriginX, 30);
     EXPECT_EQ(layout.PostX[10], 570);
     EXPECT_EQ(layout.LowerY[1], 240);
@@ -188,8 +190,8 @@ TEST_F(TrussDrawingTest, TallTrussIsFittedByItsHeight) {
     t->h[1] = 10, t->h[2] = 9, t->h[3] = 10;
     Draw();
     // Span 5 <= 600/290 * 10: the height decides, 290 / 10 = 29 pixels a unit.
-    EXPECT_EQ(static_cast<long double>(layout.MaxTop), 10);
-    EXPECT_EQ(static_cast<long double>(layout.Scale), 29);
+    EXPECT_EQ(static_cast<Float80>(layout.MaxTop), 10);
+    EXPECT_EQ(static_cast<Float80>(layout.Scale), 29);
     EXPECT_EQ(layout.OriginX, 227);  // (600 - 145) div 2, cut toward zero
     const int post_x[] = {227, 285, 372};
     const int lower_y[] = {240, 226, 240};  // round(14.5) = 14
@@ -204,7 +206,7 @@ TEST_F(TrussDrawingTest, TallTrussIsFittedByItsHeight) {
 TEST_F(TrussDrawingTest, NoSpanAndNoHeightDrawOnlyTheFrameAndTheCredit) {
     for (int i = 1; i <= 11; ++i) t->y[i] = 0, t->h[i] = 0;
     const struct {
-        long double a1;
+        Float80 a1;
         const char* name;
     } cases[] = {{0, "span 0"}, {-40, "negative span"}};
     for (const auto& c : cases) {
@@ -216,7 +218,7 @@ TEST_F(TrussDrawingTest, NoSpanAndNoHeightDrawOnlyTheFrameAndTheCredit) {
         EXPECT_EQ(canvas.ops[0].kind, RecordingCanvas::Kind::kRect) << c.name;
         EXPECT_EQ(canvas.ops[1].kind, RecordingCanvas::Kind::kText) << c.name;
         EXPECT_EQ(canvas.ops[1].text, kCreditLine) << c.name;
-        EXPECT_EQ(static_cast<long double>(t->Span), c.a1) << c.name;
+        EXPECT_EQ(static_cast<Float80>(t->Span), c.a1) << c.name;
     }
 }
 
@@ -293,7 +295,7 @@ TEST_F(TrussDrawingTest, QuickFlipDrawsTheOldDiagonalWhiteAndTheNewBlack) {
 
 TEST(DrawLineTest, RoundsHalvesToEven) {
     RecordingCanvas c;
-    DrawLine(c, 4.5L, 13.5L, -2.5L, 0.49L);
+    DrawLine(c, Ext(4.5L), Ext(13.5L), -Ext(2.5L), Ext(0.49L));
     ASSERT_EQ(c.ops.size(), 1u);
     EXPECT_EQ(c.ops[0].at, (ScreenLine{4, 14, -2, 0}));
 }
