@@ -267,8 +267,13 @@ ForceDiagram LayOutForceDiagram(const TrussData& t, const Canvas& measure, int w
     std::vector<int> order;
     for (const DiagramBar& b : d.bars)
         if (!b.zero) order.push_back(b.k);
-    std::stable_sort(order.begin(), order.end(), [&](int p, int q) {
-        return f80::Fabs(d.bars[p - 1].force) > f80::Fabs(d.bars[q - 1].force);
+    // Largest force first, ties in the order of the unknowns. (std::sort
+    // with the tie broken by hand rather than std::stable_sort, whose
+    // temporary buffer the address sanitizer of this libstdc++ takes for a
+    // mismatched free.)
+    std::sort(order.begin(), order.end(), [&](int p, int q) {
+        const Float80 fp = f80::Fabs(d.bars[p - 1].force), fq = f80::Fabs(d.bars[q - 1].force);
+        return fp > fq || (fp == fq && p < q);
     });
     const bool file = options.mode == LabelMode::kFile;
     const int fonts[] = {font, Scaled(font, 80), Scaled(font, 65)};
@@ -332,8 +337,9 @@ void DrawForceDiagram(Canvas& c, const ForceDiagram& d) {
     // The thin bars first, so that a broad one is never hidden by them.
     std::vector<const DiagramBar*> bars;
     for (const DiagramBar& b : d.bars) bars.push_back(&b);
-    std::stable_sort(bars.begin(), bars.end(),
-                     [](const DiagramBar* p, const DiagramBar* q) { return p->width < q->width; });
+    std::sort(bars.begin(), bars.end(), [](const DiagramBar* p, const DiagramBar* q) {
+        return p->width < q->width || (p->width == q->width && p < q);  // ties in the order of the bars
+    });
     for (const DiagramBar* b : bars) {
         c.SetPenColor(b->color);
         c.SetPenWidth(b->width);
