@@ -51,14 +51,6 @@ Vec Normal(const ScreenLine& l) {
     return {-dy / length, dx / length};
 }
 
-Float80 Distance(Float80 x, Float80 y, const ScreenLine& l) {
-    const Float80 dx = l.x2 - l.x1, dy = l.y2 - l.y1;
-    const Float80 length2 = dx * dx + dy * dy;
-    Float80 s = length2 == 0 ? 0 : ((x - l.x1) * dx + (y - l.y1) * dy) / length2;
-    s = std::clamp(s, Float80(0), Float80(1));
-    return f80::Hypot(x - (l.x1 + s * dx), y - (l.y1 + s * dy));
-}
-
 // A label's places, best first, each with its font and whether it stands off
 // its owner (and so gets a leader line).
 struct Offer {
@@ -405,7 +397,7 @@ int ForceBarAt(const ForceDiagram& d, int x, int y) {
     Float80 best_distance = 0;
     for (const DiagramBar& b : d.bars) {
         const Float80 reach = b.width / Float80(2) + kPickDistance;
-        const Float80 distance = Distance(x, y, b.line);
+        const Float80 distance = DistanceToSegment(x, y, b.line);
         if (distance <= reach && (best == 0 || distance < best_distance)) {
             best = b.k;
             best_distance = distance;

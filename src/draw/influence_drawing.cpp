@@ -6,6 +6,7 @@
 
 #include "analysis/solve.h"
 #include "analysis/unknowns.h"
+#include "draw/truss_fit.h"
 #include "rtl/numtext.h"
 
 namespace gorva {
@@ -26,14 +27,6 @@ constexpr int kNodeGuard = 2;    // no text covers a node of the line this close
 constexpr int kSmallestFont = 7;
 
 int Round(long double v) { return static_cast<int>(RoundEven(v)); }
-
-long double Distance(long double x, long double y, const ScreenLine& l) {
-    const long double dx = l.x2 - l.x1, dy = l.y2 - l.y1;
-    const long double length2 = dx * dx + dy * dy;
-    long double s = length2 == 0 ? 0 : ((x - l.x1) * dx + (y - l.y1) * dy) / length2;
-    s = std::clamp(s, 0.0L, 1.0L);
-    return std::hypot(x - (l.x1 + s * dx), y - (l.y1 + s * dy));
-}
 
 // Draws on another surface with every point stretched by (sx, sy): the
 // truss picture, made for a fixed size, drawn to any size. Pens and fonts
@@ -112,7 +105,7 @@ int BarAt(const TrussData& t, const ScreenLayout& layout, int x, int y) {
     for (int k = 1; k <= Unknowns(t.N).BarCount(); ++k) {
         ScreenLine line;
         BarLine(t, layout, k, line);
-        const long double d = Distance(x, y, line);
+        const long double d = DistanceToSegment(x, y, line);
         if (d < best_distance || (best == 0 && d == best_distance)) {
             best = k;
             best_distance = d;

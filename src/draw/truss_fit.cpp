@@ -77,4 +77,12 @@ PixelFit FitBox(const ModelBox& box, const ScreenRect& area) {
     return fit;
 }
 
+Float80 DistanceToSegment(Float80 x, Float80 y, const ScreenLine& l) {
+    const Float80 dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+    const Float80 length2 = dx * dx + dy * dy;
+    Float80 s = length2 == 0 ? 0 : ((x - l.x1) * dx + (y - l.y1) * dy) / length2;
+    s = std::clamp(s, Float80(0), Float80(1));
+    return f80::Hypot(x - (l.x1 + s * dx), y - (l.y1 + s * dy));
+}
+
 }  // namespace gorva

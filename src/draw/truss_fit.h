@@ -45,4 +45,8 @@ PixelFit FitBox(const ModelBox& box, const ScreenRect& area);
 // A length in pixels, rounded to whole pixels (halves to even).
 int RoundPixel(Float80 v);
 
+// The distance in pixels from (x, y) to the segment l: what a hover or a
+// click on a bar is measured by.
+Float80 DistanceToSegment(Float80 x, Float80 y, const ScreenLine& l);
+
 }  // namespace gorva

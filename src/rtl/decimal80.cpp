@@ -183,16 +183,7 @@ int SignificantDigits(SoftFloat80 ax, int significant, char* digits) {
         const bool beyond = all.find_first_not_of('0', count + 1) != std::string::npos;
         up = beyond || (digits[count - 1] - '0') % 2 == 1;
     }
-    if (up) {
-        int i = significant - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';  // 9.99..9 rounded up to 10.0..0
-            ++exp10;
-        }
-    }
+    if (up) RoundDigitsUp(digits, significant, exp10);
     return exp10;
 }
 

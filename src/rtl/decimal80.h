@@ -23,4 +23,17 @@ int SignificantDigits(SoftFloat80 ax, int significant, char* digits);
 // sign. Anything that does not fit that shape is the caller's to refuse.
 SoftFloat80 Parse(std::string_view text);
 
+// Adds one in the last of `count` decimal digits, carrying: 9.99..9 becomes
+// 1.00..0 with exp10 one larger. The round-up of both digit writers.
+inline void RoundDigitsUp(char* digits, int count, int& exp10) {
+    int i = count - 1;
+    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+    if (i >= 0) {
+        ++digits[i];
+    } else {
+        digits[0] = '1';
+        ++exp10;
+    }
+}
+
 }  // namespace gorva::decimal80

@@ -121,16 +121,8 @@ bool ExactDigits(double ax, char* digits, int& exp10) {
     const int above_half = narrow ? FractionDigits<std::uint64_t, 60>(static_cast<std::uint64_t>(frac >> 64), digits + n, rest)
                                   : FractionDigits<U128, 124>(frac, digits + n, rest);
     n = kSignificant;
-    if (above_half > 0 || (above_half == 0 && (digits[n - 1] - '0') % 2 == 1)) {
-        int i = n - 1;
-        while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-        if (i >= 0) {
-            ++digits[i];
-        } else {
-            digits[0] = '1';  // 9.99..9 rounded up to 10.0..0
-            ++exp10;
-        }
-    }
+    if (above_half > 0 || (above_half == 0 && (digits[n - 1] - '0') % 2 == 1))
+        decimal80::RoundDigitsUp(digits, n, exp10);
     return true;
 }
 
