@@ -19,17 +19,17 @@ namespace gorva {
 // i with its pivot row, then take multiples of row i from the rows below),
 // so A^T = U^T M^-T, and d = M^T z with U^T z = e: a forward substitution
 // with the factor, then the steps' transposes in reverse order. The
-// arithmetic is in long double; the displacements are never stored as
+// arithmetic is in Float80; the displacements are never stored as
 // Real48 (docs/exactness.md §5).
 void ComputeDisplacements(const TrussData& t, const EliminationSteps& steps, NodeDisplacements& d) {
     const int n = t.EqCount;
     if (n < 1 || n > MaxEq) RaiseRangeCheck();
     const Unknowns u(t.N);
-    auto U = [](int r, int c) -> long double { return EqMatrix.Unchecked(r).Unchecked(c); };
+    auto U = [](int r, int c) -> Float80 { return EqMatrix.Unchecked(r).Unchecked(c); };
 
-    long double z[MaxEq + 1];
+    Float80 z[MaxEq + 1];
     for (int k = 1; k <= n; ++k)
-        z[k] = u.IsBar(k) ? t.Solution.Unchecked(k).Unchecked(1) * static_cast<long double>(t.BarLength.Unchecked(k)) : 0;
+        z[k] = u.IsBar(k) ? t.Solution.Unchecked(k).Unchecked(1) * static_cast<Float80>(t.BarLength.Unchecked(k)) : Float80(0);
 
     // U^T z = e, row by row of U: z_c is whole once the rows above c have
     // taken their terms from it.
@@ -42,7 +42,7 @@ void ComputeDisplacements(const TrussData& t, const EliminationSteps& steps, Nod
     // then its exchange.
     for (int i = n - 1; i >= 1; --i) {
         for (int q = steps.first[i]; q < steps.first[i + 1]; ++q)
-            z[i] -= static_cast<long double>(steps.multiplier[q]) * z[steps.row[q]];
+            z[i] -= static_cast<Float80>(steps.multiplier[q]) * z[steps.row[q]];
         std::swap(z[i], z[steps.pivot_row[i]]);
     }
 

@@ -7,13 +7,14 @@
 #include "analysis/gauss.h"
 #include "model/truss_data.h"
 #include "rtl/checked_array.h"
+#include "rtl/float80.h"
 
 namespace gorva {
 
 // The displacement of a node in the model's units (times EF): u to the
 // right, v up.
 struct NodeDisplacement {
-    long double u = 0, v = 0;
+    Float80 u = 0, v = 0;
 };
 // Nodes 1..2N+2, numbered as analysis/unknowns.h says.
 using NodeDisplacements = CheckedArray<NodeDisplacement, 1, 2 * MaxPanels + 2>;

@@ -12,8 +12,8 @@ namespace {
 // The singularity test: |pivot / first pivot| <= 1e-9, the ratio a stored
 // working value.
 bool PivotTooSmall(const Real48& pivot, const Real48& first) {
-    const Real48 ratio = std::fabs(Div(pivot, first));
-    return 1e-9L - ratio >= 0;
+    const Real48 ratio = f80::Fabs(Div(pivot, first));
+    return GORVA_F80(1e-9, 0x3FE1, 0x89705F4136B4A597ULL) - ratio >= 0;
 }
 
 // Indices (rows, or columns of A or of the right-hand sides) in increasing
@@ -23,8 +23,8 @@ using IndexList = EliminationSteps::IndexList;
 // The running sum of a back substitution, s + x * a, rounded as a store into
 // the Real48 s would round it; beyond the largest Real48 it raises as that
 // store does.
-inline long double AddProduct(long double s, const Real48& x, const Real48& a) {
-    return RoundToReal48(s + static_cast<long double>(x) * static_cast<long double>(a));
+inline Float80 AddProduct(Float80 s, const Real48& x, const Real48& a) {
+    return RoundToReal48(s + static_cast<Float80>(x) * static_cast<Float80>(a));
 }
 
 // GaussSolve in one of its ways, n checked: every row and column index below
@@ -116,7 +116,7 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b, EliminationSt
         // the other, which raises where the plain loop raises.
         for (int j = 1; j <= m; j += 2) {
             const int j2 = j < m ? j + 1 : j;  // an odd column out is summed twice
-            long double s1 = 0, s2 = 0;
+            Float80 s1 = 0, s2 = 0;
             try {
                 for (int q = 0; q < cols.count; ++q) {
                     const int c = cols.at[q];
@@ -125,7 +125,7 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b, EliminationSt
                 }
             } catch (const RunError&) {
                 for (int column = j; column <= j2; ++column) {
-                    long double s = 0;
+                    Float80 s = 0;
                     for (int q = 0; q < cols.count; ++q) s = AddProduct(s, rhs(cols.at[q], column), a(i, cols.at[q]));
                     rhs(i, column) = Div(rhs(i, column) - s, a(i, i));
                 }

@@ -52,10 +52,10 @@ using Bars = CheckedArray<Bar, 1, MaxEq>;
 // unknowns.
 void FillBars(const TrussData& t, Bars& bars) {
     const Unknowns u(t.N);
-    const long double alpha = t.SupportAngle * kPi / 180;
+    const Float80 alpha = t.SupportAngle * kPi / 180;
     bars[u.Xa()] = {kGround, t.SupportA, Real48(-1), Real48(0)};
     bars[u.Ya()] = {kGround, t.SupportA, Real48(0), Real48(-1)};
-    bars[u.Yb()] = {kGround, t.SupportB, Real48(-std::cos(alpha)), Real48(-std::sin(alpha))};
+    bars[u.Yb()] = {kGround, t.SupportB, Real48(-f80::Cos(alpha)), Real48(-f80::Sin(alpha))};
 
     for (int i = 1; i <= t.N; ++i)
         bars[u.LowerChord(i)] = {u.LowerNode(i), u.LowerNode(i + 1), t.a[i], t.y[i + 1] - t.y[i]};
@@ -85,7 +85,7 @@ void FillColumns(TrussData& t, const Bars& bars) {
     for (int k = 1; k <= n; ++k) {
         const Bar& b = bars[k];
         t.BarLength[k] = Sqrt(b.Dx * b.Dx + b.Dy * b.Dy);
-        const long double L = t.BarLength[k];
+        const Float80 L = t.BarLength[k];
         if (L == 0) RaiseZeroLength(k, t.N);
         if (b.Node1 >= 0) {
             EqMatrix[Unknowns::RowX(b.Node1)][k] = Div(-b.Dx, L);
@@ -101,12 +101,12 @@ void FillColumns(TrussData& t, const Bars& bars) {
 // Step 5: the user's loads into column 1; several loads at one node add up.
 // A load whose angle is the previous load's takes its cosine and sine again.
 void AddLoads(TrussData& t) {
-    long double cos_phi = 1, sin_phi = 0;
+    Float80 cos_phi = 1, sin_phi = 0;
     for (int k = 1; k <= t.Np; ++k) {
         if (k == 1 || t.LoadAngle[k].ToDouble() != t.LoadAngle[k - 1].ToDouble()) {
-            const long double phi = t.LoadAngle[k] * kPi / 180;
-            cos_phi = std::cos(phi);
-            sin_phi = std::sin(phi);
+            const Float80 phi = t.LoadAngle[k] * kPi / 180;
+            cos_phi = f80::Cos(phi);
+            sin_phi = f80::Sin(phi);
         }
         const int node = t.LoadNode[k];
         Real48& x = t.Solution[Unknowns::RowX(node)][1];

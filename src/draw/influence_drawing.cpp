@@ -14,7 +14,7 @@ namespace gorva {
 namespace {
 
 // A click this close to a bar's line (in pixels) picks the bar.
-constexpr long double kPickDistance = 5;
+constexpr int kPickDistance = 5;
 
 // The band under the truss: a title line on top, the areas at the foot, and
 // room for two rows of the ordinates' texts above and below the line.
@@ -26,17 +26,17 @@ constexpr int kMarkHalf = 6;     // half the height of a zero-crossing mark
 constexpr int kNodeGuard = 2;    // no text covers a node of the line this close
 constexpr int kSmallestFont = 7;
 
-int Round(long double v) { return static_cast<int>(RoundEven(v)); }
+int Round(Float80 v) { return static_cast<int>(RoundEven(v)); }
 
 // Draws on another surface with every point stretched by (sx, sy): the
 // truss picture, made for a fixed size, drawn to any size. Pens and fonts
 // keep their size.
 class Stretched : public Canvas {
 public:
-    Stretched(Canvas& to, long double sx, long double sy) : to_(to), sx_(sx), sy_(sy) {}
+    Stretched(Canvas& to, Float80 sx, Float80 sy) : to_(to), sx_(sx), sy_(sy) {}
 
-    int X(long double x) const { return Round(x * sx_); }
-    int Y(long double y) const { return Round(y * sy_); }
+    int X(Float80 x) const { return Round(x * sx_); }
+    int Y(Float80 y) const { return Round(y * sy_); }
 
     void SetPenColor(Color c) override { to_.SetPenColor(c); }
     void SetPenWidth(int w) override { to_.SetPenWidth(w); }
@@ -58,7 +58,7 @@ public:
 
 private:
     Canvas& to_;
-    long double sx_, sy_;
+    Float80 sx_, sy_;
 };
 
 ScreenRect TextBox(int x, int y, const TextExtent& e) { return {x, y, x + e.width, y + e.height}; }
@@ -79,7 +79,7 @@ void OfferPlaces(std::vector<ScreenRect>& out, const ScreenPoint& node, bool abo
 
 }  // namespace
 
-std::string InfluenceNumber(long double x, const std::string& decimal_point) {
+std::string InfluenceNumber(Float80 x, const std::string& decimal_point) {
     std::string text = FormatResult(x, '.', 4);
     const std::size_t point = text.find('.');
     if (point != std::string::npos) text.replace(point, 1, decimal_point);
@@ -101,11 +101,11 @@ bool BarLine(const TrussData& t, const ScreenLayout& l, int k, ScreenLine& line)
 
 int BarAt(const TrussData& t, const ScreenLayout& layout, int x, int y) {
     int best = 0;
-    long double best_distance = kPickDistance;
+    Float80 best_distance = kPickDistance;
     for (int k = 1; k <= Unknowns(t.N).BarCount(); ++k) {
         ScreenLine line;
         BarLine(t, layout, k, line);
-        const long double d = DistanceToSegment(x, y, line);
+        const Float80 d = DistanceToSegment(x, y, line);
         if (d < best_distance || (best == 0 && d == best_distance)) {
             best = k;
             best_distance = d;
@@ -167,26 +167,26 @@ std::vector<OrdinateLabel> DrawInfluenceLine(Canvas& c, const InfluenceLines& li
     const int label_room = 2 * c.TextSize("0", font).height + kLabelGap + 1;
     const int plot_top = top + kTitleRoom + label_room;
     const int plot_bottom = std::max(plot_top, top + height - kFootRoom - label_room);
-    long double high = 0, low = 0;
+    Float80 high = 0, low = 0;
     for (int j = 1; j <= n + 1; ++j) {
-        high = std::max(high, static_cast<long double>(eta[j]));
-        low = std::min(low, static_cast<long double>(eta[j]));
+        high = std::max(high, static_cast<Float80>(eta[j]));
+        low = std::min(low, static_cast<Float80>(eta[j]));
     }
     const bool flat = high - low <= ZeroLevel(lines, k);
-    const long double scale = flat ? 0 : (plot_bottom - plot_top) / (high - low);
+    const Float80 scale = flat ? 0 : (plot_bottom - plot_top) / (high - low);
     const int zero_y = flat ? (plot_top + plot_bottom) / 2 : plot_top + Round(high * scale);
-    auto y_of = [&](long double e) { return zero_y - Round(e * scale); };
+    auto y_of = [&](Float80 e) { return zero_y - Round(e * scale); };
 
     // Shading: upright strokes from the zero line to the line, on a fixed
     // pixel grid, coloured by the sign of the line where they stand.
     for (int j = 1; j <= n; ++j) {
         const int x1 = layout.PostX[j], x2 = layout.PostX[j + 1];
         if (x1 == x2) continue;
-        const long double e1 = eta[j], e2 = eta[j + 1];
+        const Float80 e1 = eta[j], e2 = eta[j + 1];
         const int from = std::min(x1, x2), to = std::max(x1, x2);
         const bool last = j == n;
         for (int x = (from + kHatchStep - 1) / kHatchStep * kHatchStep; x < to || (last && x == to); x += kHatchStep) {
-            const long double e = e1 + (e2 - e1) * (x - x1) / static_cast<long double>(x2 - x1);
+            const Float80 e = e1 + (e2 - e1) * (x - x1) / static_cast<Float80>(x2 - x1);
             const int y = y_of(e);
             if (y == zero_y) continue;
             c.SetPenColor(e > 0 ? kPositiveShade : kNegativeShade);
@@ -214,7 +214,7 @@ std::vector<OrdinateLabel> DrawInfluenceLine(Canvas& c, const InfluenceLines& li
     std::vector<ScreenRect> fixed{title_box, areas_box};
     for (int q = 0; q < crossing_count; ++q) {
         const int j = crossings[q].Panel;
-        const long double x = layout.PostX[j] + crossings[q].Fraction * (layout.PostX[j + 1] - layout.PostX[j]);
+        const Float80 x = layout.PostX[j] + crossings[q].Fraction * (layout.PostX[j + 1] - layout.PostX[j]);
         DrawLine(c, x, zero_y - kMarkHalf, x, zero_y + kMarkHalf);
         const int mark = Round(x);
         fixed.push_back({mark - 1, zero_y - kMarkHalf, mark + 2, zero_y + kMarkHalf + 1});
@@ -274,12 +274,12 @@ InfluencePicture DrawInfluencePicture(Canvas& c, TrussData& t, const InfluenceLi
                                       int height, const std::string& decimal_point) {
     InfluencePicture picture;
     constexpr int kWhole = kPictureHeight + kInfluencePlotHeight;
-    const int truss_height = Round(static_cast<long double>(height) * kPictureHeight / kWhole);
+    const int truss_height = Round(static_cast<Float80>(height) * kPictureHeight / kWhole);
     // The truss is drawn at its own size through a surface that stretches
     // it, so that it is the main window's picture, only larger or smaller;
     // the picked unknown goes over it the same way.
-    Stretched truss(c, static_cast<long double>(width) / kPictureWidth,
-                    static_cast<long double>(truss_height) / kPictureHeight);
+    Stretched truss(c, static_cast<Float80>(width) / kPictureWidth,
+                    static_cast<Float80>(truss_height) / kPictureHeight);
     ScreenLayout own;
     DrawTruss(truss, truss, t, own, kPictureWidth, kPictureHeight);
     DrawHighlight(truss, t, own, k);

@@ -85,6 +85,6 @@ InfluencePicture DrawInfluencePicture(Canvas& c, TrussData& t, const InfluenceLi
                                       int height, const std::string& decimal_point = ".");
 
 // The text of an ordinate or an area as the window shows it: 4 decimals.
-std::string InfluenceNumber(long double x, const std::string& decimal_point = ".");
+std::string InfluenceNumber(Float80 x, const std::string& decimal_point = ".");
 
 }  // namespace gorva

@@ -11,7 +11,7 @@ namespace gorva {
 std::string DisplacementsCsv(const TrussData& t, const NodeDisplacements& d) {
     const std::vector<ModelPoint> nodes = NodePositions(t);
     std::string csv = "node,x,y,u,v\r\n";
-    auto number = [](long double x) { return ExactNumberText(static_cast<double>(x)); };
+    auto number = [](Float80 x) { return ExactNumberText(static_cast<double>(x)); };
     for (int m = 1; m <= Unknowns(t.N).NodeCount(); ++m)
         csv += std::to_string(m) + "," + number(nodes[m].x) + "," + number(nodes[m].y) + "," + number(d[m].u) + "," +
                number(d[m].v) + "\r\n";
