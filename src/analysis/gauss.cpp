@@ -16,8 +16,6 @@ bool PivotTooSmall(const Real48& pivot, const Real48& first) {
     return GORVA_F80(1e-9, 0x3FE1, 0x89705F4136B4A597ULL) - ratio >= 0;
 }
 
-// Indices (rows, or columns of A or of the right-hand sides) in increasing
-// order. Not cleared when made: whoever makes one fills it.
 using IndexList = EliminationSteps::IndexList;
 
 // The running sum of a back substitution, s + x * a, rounded as a store into
@@ -27,84 +25,168 @@ inline Float80 AddProduct(Float80 s, const Real48& x, const Real48& a) {
     return RoundToReal48(s + static_cast<Float80>(x) * static_cast<Float80>(a));
 }
 
-// GaussSolve in one of its ways, n checked: every row and column index below
-// lies in 1..n and every right-hand side in 1..m, so the tables are read
-// without the range checks.
-template <bool skip_zeros>
-GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b, EliminationSteps& steps) {
-    auto a = [&A](int r, int c) -> Real48& { return A.Unchecked(r).Unchecked(c); };
-    auto rhs = [&b](int r, int j) -> Real48& { return b.Unchecked(r, j); };
-    const int m = b.Count();
-    // upper[i]: the columns right of the diagonal that step i subtracts, of
-    // its pivot row; all of them in the plain way, only those that are not
-    // 0 otherwise. The pivot row never changes after its step, so the list
-    // serves the back substitution as well (docs/exactness.md §3).
-    IndexList* const upper = steps.upper;
-    int multipliers = 0;
+// The tables of one elimination, n checked: every row and column index below
+// lies in 1..n and every right-hand side in 1..m, so they are read without
+// the range checks.
+struct System {
+    EqMatrixType& A;
+    const RightHandSides& b;
+    int n;
+    int m;
 
+    Real48& a(int r, int c) const { return A.Unchecked(r).Unchecked(c); }
+    Real48& rhs(int r, int j) const { return b.Unchecked(r, j); }
+
+    void ExchangeRows(int i, int p, int from_column) const {
+        for (int c = from_column; c <= n; ++c) std::swap(a(i, c), a(p, c));
+        for (int j = 1; j <= m; ++j) std::swap(rhs(i, j), rhs(p, j));
+    }
+
+    // Step i's arithmetic, its pivot in place: takes multiples of row i from
+    // rows[0 .. count-1], over the columns right of the diagonal where row
+    // i holds values (cols) and the right-hand sides. A multiplier that is
+    // 0 changes nothing, which SkipZeros passes over. The divisions come
+    // first, all of them, so that they overlap; they store nothing and
+    // cannot raise (no row is larger than the pivot in column i), so the
+    // stores stay in the plain loop's order.
+    template <bool skip_zeros>
+    void Eliminate(int i, const int* rows, int count, const IndexList& cols, EliminationSteps& steps,
+                   int& multipliers) const {
+        Real48 mult[MaxEq];
+        for (int k = 0; k < count; ++k) mult[k] = Div(a(rows[k], i), a(i, i));
+        for (int k = 0; k < count; ++k) {
+            const int r = rows[k];
+            a(r, i) = 0;
+            if (skip_zeros && mult[k].ToDouble() == 0) continue;
+            steps.row[multipliers] = r;
+            steps.multiplier[multipliers++] = mult[k];
+            const Float80 factor = mult[k];
+            for (int q = 0; q < cols.count; ++q) {
+                const int c = cols.at[q];
+                a(r, c) = a(r, c) - factor * a(i, c);
+            }
+            for (int j = 1; j <= m; ++j)
+                if (!skip_zeros || rhs(i, j).ToDouble() != 0) rhs(r, j) = rhs(r, j) - factor * rhs(i, j);
+        }
+    }
+
+    GaussResult Plain(EliminationSteps& steps) const;
+    GaussResult SkippingZeros(EliminationSteps& steps, const NonZeros* given) const;
+    GaussResult BackSubstitute(const IndexList* upper) const;
+};
+
+// The loop as written: every row, every column, every step.
+GaussResult System::Plain(EliminationSteps& steps) const {
+    int multipliers = 0;
     for (int i = 1; i <= n - 1; ++i) {
-        // The rows below i that take part in the step (those that hold 0 in
-        // column i do not: docs/exactness.md §1), and the pivot search over
-        // them: the first row strictly larger in magnitude than all above it
-        // and than row i. A row that holds 0 can be no such row. Doubles
-        // hold the stored values exactly, so they compare as they do. The
-        // lists are kept without a branch: where the zeros lie follows no
-        // pattern that the processor could guess.
-        IndexList rows;
-        int nr = 0;
-        double largest = std::fabs(a(i, i).ToDouble());
+        // The first row strictly larger in magnitude than all above it and
+        // than row i.
+        Float80 largest = f80::Fabs(a(i, i));
         int pivot_row = 0;
         for (int r = i + 1; r <= n; ++r) {
+            if (f80::Fabs(a(r, i)) > largest) {
+                largest = f80::Fabs(a(r, i));
+                pivot_row = r;
+            }
+        }
+        if (pivot_row != 0) ExchangeRows(i, pivot_row, i);
+        steps.pivot_row[i] = pivot_row != 0 ? pivot_row : i;
+        steps.first[i] = multipliers;
+        if (PivotTooSmall(a(i, i), a(1, 1))) return {false, i};
+
+        int rows[MaxEq];
+        for (int r = i + 1; r <= n; ++r) rows[r - i - 1] = r;
+        IndexList& cols = steps.upper[i];
+        cols.count = 0;
+        for (int c = i + 1; c <= n; ++c) cols.at[cols.count++] = c;
+        Eliminate<false>(i, rows, n - i, cols, steps, multipliers);
+    }
+    steps.first[n] = multipliers;
+    return BackSubstitute(steps.upper);
+}
+
+// The same steps, doing only the work on values that are not 0, where the
+// values 0 are known from bit sets instead of looked for (docs/exactness.md
+// §1): each row's set holds the columns where it may hold a value. A step
+// gives each row it changes the columns of the pivot row besides its own;
+// an exchange exchanges the sets. The rows are filed by their lead, the
+// first column of their set, so that step i finds its rows, those below it
+// that may hold a value in column i, under lead i: the steps before have
+// cleared the columns left of i in every row below.
+GaussResult System::SkippingZeros(EliminationSteps& steps, const NonZeros* given) const {
+    IndexSet columns[MaxEq + 1];
+    IndexSet by_lead[IndexSet::kNone + 1];
+    for (int r = 1; r <= n; ++r) {
+        if (given != nullptr) {
+            columns[r] = given->columns[r].Above(0).UpTo(n);
+        } else {
+            for (int c = 1; c <= n; ++c)
+                if (a(r, c).ToDouble() != 0) columns[r].Add(c);
+        }
+        by_lead[columns[r].First()].Add(r);
+    }
+
+    int multipliers = 0;
+    for (int i = 1; i <= n - 1; ++i) {
+        // The pivot search over the rows below i that may hold a value in
+        // column i: a row that holds 0 can be no pivot. Doubles hold the
+        // stored values exactly, so they compare as they do.
+        by_lead[columns[i].First()].Remove(i);  // row i leaves the filing
+        double largest = std::fabs(a(i, i).ToDouble());
+        int pivot_row = 0;
+        by_lead[i].ForEach([&](int r) {
             const double magnitude = std::fabs(a(r, i).ToDouble());
-            rows.at[nr] = r;
-            nr += !skip_zeros || magnitude > 0;
             if (magnitude > largest) {
                 largest = magnitude;
                 pivot_row = r;
             }
+        });
+        if (pivot_row != 0) {
+            // Both rows hold 0 outside their sets, and 0 left of column i.
+            by_lead[i].Remove(pivot_row);
+            const IndexSet both = columns[i] | columns[pivot_row];
+            both.Above(i - 1).ForEach([&](int c) { std::swap(a(i, c), a(pivot_row, c)); });
+            for (int j = 1; j <= m; ++j) std::swap(rhs(i, j), rhs(pivot_row, j));
+            std::swap(columns[i], columns[pivot_row]);
+            by_lead[columns[pivot_row].First()].Add(pivot_row);
         }
-        rows.count = nr;
-        // Row pivot_row then holds what row i held, 0 in column i or not;
-        // it stays among the rows, whose multiplier will tell.
         steps.pivot_row[i] = pivot_row != 0 ? pivot_row : i;
         steps.first[i] = multipliers;
-        if (pivot_row != 0) {
-            for (int c = i; c <= n; ++c) std::swap(a(i, c), a(pivot_row, c));
-            for (int j = 1; j <= m; ++j) std::swap(rhs(i, j), rhs(pivot_row, j));
-        }
         if (PivotTooSmall(a(i, i), a(1, 1))) return {false, i};
 
-        IndexList& cols = upper[i];
-        int nc = 0;
-        for (int c = i + 1; c <= n; ++c) {
-            cols.at[nc] = c;
-            nc += !skip_zeros || std::fabs(a(i, c).ToDouble()) > 0;
-        }
-        cols.count = nc;
-        IndexList sides;
-        sides.count = 0;
-        for (int j = 1; j <= m; ++j)
-            if (!skip_zeros || rhs(i, j).ToDouble() != 0) sides.at[sides.count++] = j;
-
-        for (int k = 0; k < rows.count; ++k) {
-            const int r = rows.at[k];
-            const Real48 mult = Div(a(r, i), a(i, i));
-            a(r, i) = 0;
-            if (skip_zeros && mult.ToDouble() == 0) continue;
-            steps.row[multipliers] = r;
-            steps.multiplier[multipliers++] = mult;
-            for (int q = 0; q < cols.count; ++q) {
-                const int c = cols.at[q];
-                a(r, c) = a(r, c) - mult * a(i, c);
+        // The pivot row's columns that hold a value; the pivot row never
+        // changes after its step, so the list serves the back substitution
+        // as well (docs/exactness.md §3).
+        IndexList& cols = steps.upper[i];
+        cols.count = 0;
+        IndexSet fill;
+        columns[i].Above(i).ForEach([&](int c) {
+            if (a(i, c).ToDouble() != 0) {
+                cols.at[cols.count++] = c;
+                fill.Add(c);
             }
-            for (int q = 0; q < sides.count; ++q) {
-                const int j = sides.at[q];
-                rhs(r, j) = rhs(r, j) - mult * rhs(i, j);
-            }
+        });
+        int rows[MaxEq];
+        int count = 0;
+        by_lead[i].ForEach([&](int r) { rows[count++] = r; });
+        by_lead[i] = IndexSet();
+        const int first = multipliers;
+        Eliminate<true>(i, rows, count, cols, steps, multipliers);
+        for (int k = first; k < multipliers; ++k) columns[steps.row[k]] = columns[steps.row[k]] | fill;
+        for (int k = 0; k < count; ++k) {
+            const int r = rows[k];
+            columns[r] = columns[r].Above(i);
+            by_lead[columns[r].First()].Add(r);
         }
     }
-
     steps.first[n] = multipliers;
+    return BackSubstitute(steps.upper);
+}
+
+// Row i's unknowns from those below it, last row first, over the columns
+// where row i holds values (upper[i]); a pivot of 1e-9 of the first one or
+// less stops it before it begins.
+GaussResult System::BackSubstitute(const IndexList* upper) const {
     if (PivotTooSmall(a(n, n), a(1, 1))) return {false, n};
 
     for (int j = 1; j <= m; ++j) rhs(n, j) = Div(rhs(n, j), a(n, n));
@@ -140,12 +222,13 @@ GaussResult Solve(EqMatrixType& A, int n, const RightHandSides& b, EliminationSt
 
 }  // namespace
 
-GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs, Elimination way,
-                       EliminationSteps* steps) {
+GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs, Elimination way, EliminationSteps* steps,
+                       const NonZeros* nonzeros) {
     if (n < 1 || n > MaxEq) RaiseRangeCheck();
     EliminationSteps own;  // not cleared: every step fills its part
     EliminationSteps& kept = steps != nullptr ? *steps : own;
-    return way == Elimination::SkipZeros ? Solve<true>(A, n, rhs, kept) : Solve<false>(A, n, rhs, kept);
+    const System system{A, rhs, n, rhs.Count()};
+    return way == Elimination::SkipZeros ? system.SkippingZeros(kept, nonzeros) : system.Plain(kept);
 }
 
 }  // namespace gorva

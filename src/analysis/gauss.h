@@ -2,6 +2,7 @@
 // place in static storage, for any number of right-hand sides at once.
 #pragma once
 
+#include "analysis/index_set.h"
 #include "model/truss_data.h"
 #include "rtl/checked_array.h"
 #include "rtl/errors.h"
@@ -39,6 +40,14 @@ public:
 private:
     int count_;
     CheckedArray<Real48*, 1, MaxEq> row_;
+};
+
+// Where a matrix may hold values other than 0: columns[r], the columns of
+// row r. A superset serves as well; an entry outside it must be 0. Whoever
+// forms the matrix knows it for nothing (FormEquations); GaussSolve, not
+// given it, looks at every entry.
+struct NonZeros {
+    IndexSet columns[MaxEq + 1];
 };
 
 // How GaussSolve goes about its work. Both ways store the same bits
@@ -84,8 +93,10 @@ struct GaussResult {
 // what the tables then hold is reduced as far as the steps got. Every
 // column comes out as it would from a solve of that column alone
 // (docs/exactness.md §2). With `steps`, its steps are kept there; they
-// change nothing in the tables.
+// change nothing in the tables. `nonzeros`, where A may hold values other
+// than 0 in rows and columns 1..n, spares SkipZeros a look at all of A.
 GaussResult GaussSolve(EqMatrixType& A, int n, const RightHandSides& rhs,
-                       Elimination way = Elimination::SkipZeros, EliminationSteps* steps = nullptr);
+                       Elimination way = Elimination::SkipZeros, EliminationSteps* steps = nullptr,
+                       const NonZeros* nonzeros = nullptr);
 
 }  // namespace gorva

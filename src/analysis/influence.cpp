@@ -103,7 +103,8 @@ void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out
     const Real48 along_x = Real48() + force * cos_phi;
     const Real48 along_y = Real48() + force * sin_phi;
 
-    FormEquations(scratch);
+    NonZeros nonzeros;
+    FormEquations(scratch, &nonzeros);
     UnitColumns columns;  // all 0
     for (int j = 1; j <= N + 1; ++j) {
         columns[Unknowns::RowX(out.Node[j])][j] = along_x;
@@ -112,7 +113,8 @@ void ComputeInfluence(const TrussData& t, LoadedChord chord, InfluenceLines& out
     // The same system was solved just above, so it passes every test again;
     // each column comes out as a solve of its load alone would leave it
     // (docs/exactness.md §2).
-    if (!GaussSolve(EqMatrix, n, RightHandSides(columns, N + 1)).solved) RaiseInvalidOp();
+    if (!GaussSolve(EqMatrix, n, RightHandSides(columns, N + 1), Elimination::SkipZeros, nullptr, &nonzeros).solved)
+        RaiseInvalidOp();
 
     for (int k = 1; k <= n; ++k) {
         ChordRow& line = out.Eta[k];

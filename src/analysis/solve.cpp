@@ -75,25 +75,30 @@ void FillBars(const TrussData& t, Bars& bars) {
 // Steps 3 and 4: clear the system's block of the tables, then every
 // column's direction cosines, minus at Node1 and plus at Node2. Each entry
 // is assigned, not added. The rest of the tables keeps what it held.
-void FillColumns(TrussData& t, const Bars& bars) {
+void FillColumns(TrussData& t, const Bars& bars, NonZeros& nonzeros) {
     const int n = t.EqCount;  // checked by FormEquations
     for (int r = 1; r <= n; ++r) {
         std::fill_n(&EqMatrix[r][1], n, Real48());
         t.Solution[r][1] = Real48();
         t.Solution[r][2] = Real48();
+        nonzeros.columns[r] = IndexSet();
     }
     for (int k = 1; k <= n; ++k) {
         const Bar& b = bars[k];
         t.BarLength[k] = Sqrt(b.Dx * b.Dx + b.Dy * b.Dy);
         const Float80 L = t.BarLength[k];
         if (L == 0) RaiseZeroLength(k, t.N);
+        auto set = [&](int row, const Real48& value) {
+            EqMatrix[row][k] = value;
+            nonzeros.columns[row].Add(k);
+        };
         if (b.Node1 >= 0) {
-            EqMatrix[Unknowns::RowX(b.Node1)][k] = Div(-b.Dx, L);
-            EqMatrix[Unknowns::RowY(b.Node1)][k] = Div(-b.Dy, L);
+            set(Unknowns::RowX(b.Node1), Div(-b.Dx, L));
+            set(Unknowns::RowY(b.Node1), Div(-b.Dy, L));
         }
         if (b.Node2 >= 0) {
-            EqMatrix[Unknowns::RowX(b.Node2)][k] = Div(b.Dx, L);
-            EqMatrix[Unknowns::RowY(b.Node2)][k] = Div(b.Dy, L);
+            set(Unknowns::RowX(b.Node2), Div(b.Dx, L));
+            set(Unknowns::RowY(b.Node2), Div(b.Dy, L));
         }
     }
 }
@@ -128,17 +133,19 @@ void AddDeflection(TrussData& t) {
 
 int DeflectionNode(int n) { return n <= 3 ? 2 : n / 2; }
 
-void FormEquations(TrussData& t) {
+void FormEquations(TrussData& t, NonZeros* nonzeros) {
     if (t.N < 1 || t.N > MaxPanels) RaiseRangeCheck();
     UpdateDerived(t);
     CheckNodes(t);
     Bars bars;
     FillBars(t, bars);
-    FillColumns(t, bars);
+    NonZeros own;
+    FillColumns(t, bars, nonzeros != nullptr ? *nonzeros : own);
 }
 
 void SolveTruss(TrussData& t, Elimination way, EliminationSteps* steps) {
-    FormEquations(t);
+    NonZeros nonzeros;
+    FormEquations(t, &nonzeros);
     AddLoads(t);
 
     // 6. The unit load, downward at DeflNode.
@@ -146,7 +153,7 @@ void SolveTruss(TrussData& t, Elimination way, EliminationSteps* steps) {
     t.Solution[Unknowns::RowY(t.DeflNode)][2] = -1;
 
     // 7. Elimination; a singular system must not reach the reports.
-    const GaussResult g = GaussSolve(EqMatrix, t.EqCount, RightHandSides(t.Solution, 2), way, steps);
+    const GaussResult g = GaussSolve(EqMatrix, t.EqCount, RightHandSides(t.Solution, 2), way, steps, &nonzeros);
     if (!g.solved)
         throw RunError("Система уравнений вырождена: ферма геометрически изменяема (не определяется " +
                        UnknownName(g.stop_column, t.N) + "). Проверьте опоры и раскосы.");

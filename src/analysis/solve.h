@@ -26,9 +26,10 @@ void SolveTruss(TrussData& t, Elimination way = Elimination::SkipZeros, Eliminat
 // Steps 1 to 4 of SolveTruss alone, for callers that eliminate the same
 // system for loads of their own: EqMatrix holds the joint equations and
 // BarLength the bar lengths, exactly as SolveTruss forms them, and the two
-// columns of Solution are cleared. Raises what SolveTruss raises before its
-// elimination.
-void FormEquations(TrussData& t);
+// columns of Solution are cleared; with `nonzeros`, where EqMatrix may
+// hold values other than 0, for GaussSolve. Raises what SolveTruss raises
+// before its elimination.
+void FormEquations(TrussData& t, NonZeros* nonzeros = nullptr);
 
 // The lower-chord node whose deflection is computed for n panels.
 int DeflectionNode(int n);
