@@ -24,7 +24,7 @@ inline std::unique_ptr<TrussData> LargestTruss(bool mixed_angles) {
     for (int i = 1; i <= t->N + 1; ++i) {
         const int s = 8 - std::abs(9 - i);
         t->h[i] = s + 1;
-        t->y[i] = 0.25L * s;
+        t->y[i] = 0.25 * s;
     }
     t->Np = MaxLoads;
     for (int k = 1; k <= t->Np; ++k) {

@@ -12,6 +12,8 @@
 #include "analysis/displacements.h"
 #include "analysis/solve.h"
 #include "random_truss.h"
+#include "rtl/float80.h"
+#include "rtl/real48.h"
 #include "test_models.h"
 
 namespace gorva {
@@ -41,7 +43,7 @@ TEST(Displacements, WorkedExampleByHand) {
     auto t = WorkedExample();
     Solved s;
     SolveWithDisplacements(*t, s);
-    const NodeDisplacement expected[7] = {{}, {0, 0}, {0, -67.5L}, {0, 0}, {11.25L, -20}, {0, -67.5L}, {-11.25L, -20}};
+    const NodeDisplacement expected[7] = {{}, {0, 0}, {0, -67.5}, {0, 0}, {11.25, -20}, {0, -67.5}, {-11.25, -20}};
     for (int node = 1; node <= 6; ++node) {
         EXPECT_NEAR(static_cast<double>(s.d[node].u), static_cast<double>(expected[node].u), 1e-9) << "node " << node;
         EXPECT_NEAR(static_cast<double>(s.d[node].v), static_cast<double>(expected[node].v), 1e-9) << "node " << node;
@@ -59,12 +61,12 @@ TEST(Displacements, CompatibleWithTheForcesOnRandomTrusses) {
         RandomTruss(*t, rng, true);
         SolveWithDisplacements(*t, s);
         const int n = t->N;
-        std::vector<long double> X(2 * n + 3), Y(2 * n + 3);
-        long double x = 0;
+        std::vector<Float80> X(2 * n + 3), Y(2 * n + 3);
+        Float80 x = 0;
         for (int j = 1; j <= n + 1; ++j) {
             X[j] = X[n + 1 + j] = x;
             Y[j] = t->y[j];
-            Y[n + 1 + j] = static_cast<long double>(t->y[j]) + t->h[j];
+            Y[n + 1 + j] = static_cast<Float80>(t->y[j]) + t->h[j];
             if (j <= n) x += t->a[j];
         }
         struct Bar {
@@ -80,24 +82,24 @@ TEST(Displacements, CompatibleWithTheForcesOnRandomTrusses) {
         // A lengthening is a difference of displacements that may be far
         // larger than itself: the tolerance is relative to the largest of
         // either.
-        std::vector<long double> lengthening(bars.size()), expected(bars.size());
-        long double scale = 0;
+        std::vector<Float80> lengthening(bars.size()), expected(bars.size());
+        Float80 scale = 0;
         for (int node = 1; node <= 2 * n + 2; ++node)
-            scale = std::max({scale, std::fabs(s.d[node].u), std::fabs(s.d[node].v)});
+            scale = std::max({scale, f80::Fabs(s.d[node].u), f80::Fabs(s.d[node].v)});
         for (std::size_t k = 0; k < bars.size(); ++k) {
             const auto [p, q] = bars[k];
-            const long double dx = X[q] - X[p], dy = Y[q] - Y[p], L = std::sqrt(dx * dx + dy * dy);
+            const Float80 dx = X[q] - X[p], dy = Y[q] - Y[p], L = f80::Sqrt(dx * dx + dy * dy);
             lengthening[k] = (dx * (s.d[q].u - s.d[p].u) + dy * (s.d[q].v - s.d[p].v)) / L;
-            expected[k] = static_cast<long double>(t->Solution[static_cast<int>(k) + 1][1]) * L;
-            scale = std::max(scale, std::fabs(expected[k]));
+            expected[k] = static_cast<Float80>(t->Solution[static_cast<int>(k) + 1][1]) * L;
+            scale = std::max(scale, f80::Fabs(expected[k]));
         }
         for (std::size_t k = 0; k < bars.size(); ++k)
-            ASSERT_LE(std::fabs(lengthening[k] - expected[k]), 1e-9L * scale) << "run " << run << ", bar " << k + 1;
+            ASSERT_LE(f80::Fabs(lengthening[k] - expected[k]), 1e-9 * scale) << "run " << run << ", bar " << k + 1;
 
-        const long double alpha = static_cast<long double>(t->SupportAngle) * 3.14159265358979323846L / 180;
+        const Float80 alpha = static_cast<Float80>(t->SupportAngle) * kPi / 180;
         const NodeDisplacement a = s.d[t->SupportA], b = s.d[t->SupportB];
-        EXPECT_LE(std::fabs(a.u) + std::fabs(a.v), 1e-9L * scale) << "run " << run;
-        EXPECT_LE(std::fabs(b.u * std::cos(alpha) + b.v * std::sin(alpha)), 1e-9L * scale) << "run " << run;
+        EXPECT_LE(f80::Fabs(a.u) + f80::Fabs(a.v), 1e-9 * scale) << "run " << run;
+        EXPECT_LE(f80::Fabs(b.u * f80::Cos(alpha) + b.v * f80::Sin(alpha)), 1e-9 * scale) << "run " << run;
     }
 }
 
@@ -109,10 +111,10 @@ TEST(Displacements, DeflectionNodeMatchesDeltaOnRandomTrusses) {
     for (int run = 0; run < 200; ++run) {
         RandomTruss(*t, rng, true);
         SolveWithDisplacements(*t, s);
-        long double largest = 0;
+        Float80 largest = 0;
         for (int node = 1; node <= 2 * t->N + 2; ++node)
-            largest = std::max({largest, std::fabs(s.d[node].u), std::fabs(s.d[node].v)});
-        EXPECT_LE(std::fabs(-s.d[t->DeflNode].v - static_cast<long double>(t->Delta)), 1e-9L * largest)
+            largest = std::max({largest, f80::Fabs(s.d[node].u), f80::Fabs(s.d[node].v)});
+        EXPECT_LE(f80::Fabs(-s.d[t->DeflNode].v - static_cast<Float80>(t->Delta)), 1e-9 * largest)
             << "run " << run << ", " << t->N << " panels";
     }
 }

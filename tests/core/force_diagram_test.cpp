@@ -14,7 +14,9 @@
 #include "draw/force_diagram.h"
 #include "draw/label_placement.h"
 #include "draw/svg_canvas.h"
+#include "float80_test_util.h"
 #include "model/truss_data.h"
+#include "rtl/float80.h"
 #include "random_truss.h"
 #include "recording_canvas.h"
 #include "test_models.h"
@@ -22,6 +24,7 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::RecordingCanvas;
 using testing::SquarePanel;
 using testing::WorkedExample;
@@ -160,22 +163,22 @@ TEST(ForceDiagram, StartUpTrussWidthsGrowWithTheForce) {
     std::vector<DiagramBar> bars = drawn->d.bars;
     ASSERT_EQ(bars.size(), 41u);
     for (const DiagramBar& b : bars) {
-        const long double s = t->Solution[b.k][1];
+        const Float80 s = t->Solution[b.k][1];
         EXPECT_EQ(b.color, PrintsAsZero(s) ? kZeroForceColor : s > 0 ? kTensionColor : kCompressionColor) << b.k;
     }
     std::sort(bars.begin(), bars.end(),
-              [](const DiagramBar& p, const DiagramBar& q) { return std::fabs(p.force) < std::fabs(q.force); });
+              [](const DiagramBar& p, const DiagramBar& q) { return f80::Fabs(p.force) < f80::Fabs(q.force); });
     for (std::size_t i = 1; i < bars.size(); ++i)
         EXPECT_LE(bars[i - 1].width, bars[i].width) << bars[i - 1].k << " " << bars[i].k;
     EXPECT_EQ(bars.back().width, kBroadestBar);
 }
 
 TEST(ForceDiagram, ForcesThatPrintAsZeroAreNeutral) {
-    EXPECT_TRUE(PrintsAsZero(0.0004L));
-    EXPECT_TRUE(PrintsAsZero(-0.0004L));
-    EXPECT_FALSE(PrintsAsZero(0.0005L));
-    EXPECT_FALSE(PrintsAsZero(-0.0006L));
-    EXPECT_EQ(ForceText(-12.3456L, ','), "-12,346");
+    EXPECT_TRUE(PrintsAsZero(Ext(0.0004L)));
+    EXPECT_TRUE(PrintsAsZero(Ext(-0.0004L)));
+    EXPECT_FALSE(PrintsAsZero(Ext(0.0005L)));
+    EXPECT_FALSE(PrintsAsZero(Ext(-0.0006L)));
+    EXPECT_EQ(ForceText(Ext(-12.3456L), ','), "-12,346");
     EXPECT_EQ(ForceText(7, '.'), "7.000");
 }
 
@@ -353,26 +356,26 @@ TEST(LabelPlacement, TakesTheFirstFreeCandidateAndFindsTheLastHole) {
 TEST(DeformedShape, NodesMoveByTheScaledDisplacement) {
     auto t = WorkedExample();
     NodeDisplacements disp;
-    disp[2] = {0, -0.03L};
-    disp[5] = {0.01L, 0};
+    disp[2] = {0, Ext(-0.03L)};
+    disp[5] = {Ext(0.01L), 0};
     EXPECT_EQ(AutoDisplacementFactor(*t, disp), 20);
-    for (long double factor : {0.0L, 50.0L}) {
+    for (Float80 factor : {Float80(0), Float80(50)}) {
         RecordingCanvas canvas;
         DeformedShapeOptions o;
         o.factor = factor;
         const DeformedShape s = DrawDeformedShape(canvas, *t, disp, 800, 500, o);
-        const long double used = factor > 0 ? factor : 20;
+        const Float80 used = factor > 0 ? factor : 20;
         EXPECT_EQ(s.factor, used);
         EXPECT_EQ(s.caption, factor > 0 ? "масштаб перемещений ×50" : "масштаб перемещений ×20");
         for (int m = 1; m <= 6; ++m) {
-            const long double dx = s.scale * used * disp[m].u, dy = -s.scale * used * disp[m].v;
-            EXPECT_LE(std::fabs(s.after[m].x - s.before[m].x - dx), 1) << "node " << m;
-            EXPECT_LE(std::fabs(s.after[m].y - s.before[m].y - dy), 1) << "node " << m;
+            const Float80 dx = s.scale * used * disp[m].u, dy = -s.scale * used * disp[m].v;
+            EXPECT_LE(f80::Fabs(s.after[m].x - s.before[m].x - dx), 1) << "node " << m;
+            EXPECT_LE(f80::Fabs(s.after[m].y - s.before[m].y - dy), 1) << "node " << m;
         }
         EXPECT_GT(s.after[2].y - s.before[2].y, 10);  // down on the screen
         // The undisplaced truss: upper node 4 straight above lower node 1.
         EXPECT_EQ(s.before[4].x, s.before[1].x);
-        EXPECT_NEAR(s.before[1].y - s.before[4].y, 4 * s.scale, 1);
+        EXPECT_NEAR(s.before[1].y - s.before[4].y, static_cast<double>(4 * s.scale), 1);
         EXPECT_EQ(canvas.Lines(kUndeformedColor).size(), 9u);
         EXPECT_EQ(canvas.Lines(kDeformedColor).size(), 9u);
         bool caption = false;

@@ -14,12 +14,15 @@
 #include "analysis/unknowns.h"
 #include "draw/influence_drawing.h"
 #include "draw/truss_drawing.h"
+#include "float80_test_util.h"
 #include "recording_canvas.h"
+#include "rtl/float80.h"
 #include "test_models.h"
 
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::RecordingCanvas;
 
 constexpr int kTop = kPictureHeight;
@@ -90,7 +93,7 @@ TEST_F(InfluencePicture, LineRunsThroughTheOrdinatesAtTheNodesOfTheTruss) {
 
 TEST_F(InfluencePicture, ShadingChangesColourAtTheMarkedZeroCrossing) {
     Plot(22);
-    const long double crossing = layout.PostX[3] + 0.4L * (layout.PostX[4] - layout.PostX[3]);
+    const Float80 crossing = layout.PostX[3] + Ext(0.4L) * (layout.PostX[4] - layout.PostX[3]);
     const std::vector<ScreenLine> marks = plot.Lines(kCrossingMark);
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].x1, RoundEven(crossing));

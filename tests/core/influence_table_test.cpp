@@ -13,6 +13,7 @@
 #include "analysis/solve.h"
 #include "file_test_util.h"
 #include "files/influence_table.h"
+#include "rtl/float80.h"
 #include "test_models.h"
 
 namespace gorva {
@@ -58,7 +59,7 @@ TEST(InfluenceTable, CellsShowTheDesignForcesWithTheWindowsSeparator) {
 TEST(InfluenceTable, CsvFileGivesBackEveryNumberExactly) {
     auto t = testing::StartUpModel();
     auto lines = std::make_unique<InfluenceLines>();
-    const long double q = 2.5, P = -7.125;
+    const Float80 q = 2.5, P = -7.125;
     ComputeInfluence(*t, LoadedChord::kUpper, *lines);
     ScratchDir dir;
     WriteInfluenceCsv(dir / "Influence.csv", *lines, q, P);

@@ -16,6 +16,7 @@
 #include "files/data_file.h"
 #include "model/truss_data.h"
 #include "random_truss.h"
+#include "rtl/float80.h"
 #include "test_models.h"
 
 namespace gorva {
@@ -28,7 +29,7 @@ constexpr LoadedChord kChords[] = {LoadedChord::kLower, LoadedChord::kUpper};
 
 // The Solve command on a copy of `t` with nothing but a load of `force` at
 // `node`, pointing down.
-void SolveSingleLoad(const TrussData& t, int node, long double force, TrussData& out) {
+void SolveSingleLoad(const TrussData& t, int node, Float80 force, TrussData& out) {
     CopyInput(t, out);
     out.EqCount = t.EqCount;
     out.Np = 1;
@@ -101,7 +102,7 @@ TEST(Influence, LinesSuperposeToTheForcesOfAnyChordLoads) {
             double largest = 0;
             for (int k = 1; k <= t->EqCount; ++k) largest = std::max(largest, std::fabs(lines->Dead[k].ToDouble()));
             for (int k = 1; k <= t->EqCount; ++k) {
-                long double sum = 0;
+                Float80 sum = 0;
                 for (int p = 1; p <= t->Np; ++p)
                     sum += t->LoadForce[p] * lines->Eta[k][t->LoadNode[p] - first + 1];
                 const double force = lines->Dead[k].ToDouble();  // the Solve of these very loads
@@ -260,7 +261,7 @@ protected:
 };
 
 TEST_F(TwoPanelTruss, MovingForceStaysOffWhereItWouldRelieveTheBar) {
-    const long double q = 2, P = 4;
+    const Float80 q = 2, P = 4;
     struct Case {
         LoadedChord chord;
         int k;
@@ -329,24 +330,24 @@ TEST(Influence, DesignForcesOfACaseAreTheEnvelopeOfItsOwnOrdinates) {
     OpenTrussFile(*t, GORVA_SOURCE_DIR "/tests/core/data/moving-load-envelope.txt");
     NormalizeLikeDrawing(*t);
     auto lines = std::make_unique<InfluenceLines>();
-    const long double q = 4.36, P = 34.109;
+    const Float80 q = 4.36, P = 34.109;
     for (LoadedChord chord : kChords) {
         ComputeInfluence(*t, chord, *lines);
         for (int k = 1; k <= lines->Unknowns(); ++k) {
             const std::string what = std::string(ChordKey(chord)) + ", " + BarName(k, t->N);
             // The ordinates of this truss are either rounding (below 1e-11)
             // or above 0.1 in size.
-            long double top = 0, bottom = 0;
+            Float80 top = 0, bottom = 0;
             int top_node = 0, bottom_node = 0;
             for (int j = 1; j <= lines->Positions(); ++j) {
-                const long double e = lines->Eta[k][j];
-                if (std::fabs(e) < 1e-11) continue;
-                ASSERT_GT(std::fabs(e), 0.1) << what;
+                const Float80 e = lines->Eta[k][j];
+                if (f80::Fabs(e) < 1e-11) continue;
+                ASSERT_GT(f80::Fabs(e), 0.1) << what;
                 if (e > top) top = e, top_node = lines->Node[j];
                 if (e < bottom) bottom = e, bottom_node = lines->Node[j];
             }
             const DesignForces d = Design(*lines, k, q, P);
-            const long double dead = lines->Dead[k];
+            const Float80 dead = lines->Dead[k];
             EXPECT_NEAR(d.PMax, static_cast<double>(dead + P * top), 1e-9) << what;
             EXPECT_NEAR(d.PMin, static_cast<double>(dead + P * bottom), 1e-9) << what;
             EXPECT_EQ(d.PMaxNode, top_node) << what;

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <random>
 
+#include "float80_test_util.h"
 #include "model/truss_data.h"
+#include "rtl/float80.h"
+#include "rtl/real48.h"
 
 namespace gorva::testing {
 
@@ -36,7 +39,7 @@ inline void RandomTruss(TrussData& t, std::mt19937& rng, bool stable) {
         t.LoadAngle[k] = pick(0, 3) == 0 ? -90 : uni(-180, 180);
     }
     auto x_of = [&](int node) {
-        long double x = 0;
+        Float80 x = 0;
         for (int i = 1; i < node; ++i) x += t.a[i];
         return x;
     };
@@ -49,8 +52,8 @@ inline void RandomTruss(TrussData& t, std::mt19937& rng, bool stable) {
             case 1:  // the rod at B points at A
                 do t.SupportB = pick(1, n + 1);
                 while (t.SupportB == t.SupportA);
-                t.SupportAngle = std::atan2(static_cast<long double>(t.y[t.SupportA] - t.y[t.SupportB]),
-                                            x_of(t.SupportA) - x_of(t.SupportB)) * 180 / 3.14159265358979323846L;
+                t.SupportAngle =
+                    Atan2(t.y[t.SupportA] - t.y[t.SupportB], x_of(t.SupportA) - x_of(t.SupportB)) * 180 / kPi;
                 break;
             default: break;
         }
@@ -65,13 +68,13 @@ inline void RandomTruss(TrussData& t, std::mt19937& rng, bool stable) {
     t.SupportA = pick(1, n + 1);
     do t.SupportB = pick(1, n + 1);
     while (t.SupportB == t.SupportA);
-    const long double dx = x_of(t.SupportA) - x_of(t.SupportB), dy = t.y[t.SupportA] - t.y[t.SupportB];
-    const long double len = std::hypot(dx, dy);
+    const Float80 dx = x_of(t.SupportA) - x_of(t.SupportB), dy = t.y[t.SupportA] - t.y[t.SupportB];
+    const Float80 len = f80::Hypot(dx, dy);
     for (;;) {
         t.SupportAngle = uni(-180, 180);
-        const long double alpha = static_cast<long double>(t.SupportAngle) * 3.14159265358979323846L / 180;
+        const Float80 alpha = static_cast<Float80>(t.SupportAngle) * kPi / 180;
         // |sin| of the angle between the rod and the line from B to A
-        if (std::fabs(std::cos(alpha) * dy - std::sin(alpha) * dx) / len > 0.3L) break;
+        if (f80::Fabs(f80::Cos(alpha) * dy - f80::Sin(alpha) * dx) / len > Ext(0.3L)) break;
     }
 }
 

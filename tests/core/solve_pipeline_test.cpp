@@ -91,8 +91,8 @@ TEST(SolveCommand, AShortPanelThatTheTexPictureCannotResolveStillReports) {
     ASSERT_GT(text.size(), 8u);
     EXPECT_EQ(text[6].substr(0, 12), "   2   0.010");  // panel 2, after the loads, two headings and panel 1
     // The load of 10 at node 2 goes to the supports as 10 * (9 - 4.5) / 9 and 10 * 4.5 / 9.
-    EXPECT_NEAR(t->Solution[t->EqCount - 1][1], 5, 1e-6);
-    EXPECT_NEAR(t->Solution[t->EqCount][1], 5, 1e-6);
+    EXPECT_NEAR(t->Solution[t->EqCount - 1][1].ToDouble(), 5, 1e-6);
+    EXPECT_NEAR(t->Solution[t->EqCount][1].ToDouble(), 5, 1e-6);
 }
 
 // A report whose name is a FIFO that nobody reads is refused at once, not

@@ -21,15 +21,18 @@
 #include "model/truss_data.h"
 #include "rtl/errors.h"
 #include "file_test_util.h"
+#include "float80_test_util.h"
+#include "rtl/float80.h"
 #include "rtl/real48.h"
 
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::kNothingRaised;
 using testing::RunErrorText;
 
-long double P2(int e) { return std::ldexp(1.0L, e); }
+Float80 P2(int e) { return f80::Ldexp(Float80(1), e); }
 
 // A random Real48 value: 40 random significant bits, exponent in [lo, hi].
 double RandomReal48(std::mt19937_64& rng, int lo, int hi) {
@@ -43,8 +46,8 @@ double RandomReal48(std::mt19937_64& rng, int lo, int hi) {
 
 struct System {
     const char* what;
-    std::vector<std::vector<long double>> rows;
-    std::vector<std::array<long double, 2>> rhs;
+    std::vector<std::vector<Float80>> rows;
+    std::vector<std::array<Float80, 2>> rhs;
     const char* error;  // what the elimination raises, "" for none
 };
 
@@ -91,7 +94,7 @@ Outcome Solve(TrussData& t, const System& s, Elimination way) {
 // elimination. The outcome is worked out by hand in each comment; skipping
 // zeros must also leave every table exactly as the plain loop does.
 TEST(GaussSolveRange, ValuesLeavingTheRangeMatchThePlainLoop) {
-    const long double big = 3 * P2(125);  // 1.5 * 2^126: twice it is beyond the largest Real48
+    const Float80 big = 3 * P2(125);  // 1.5 * 2^126: twice it is beyond the largest Real48
     const System systems[] = {
         // Step 1, row 2: column 2 becomes -1 and is stored, column 3 becomes
         // -3 * 2^126 and raises; the right-hand sides are not reached.
@@ -160,10 +163,10 @@ TEST(GaussSolveRange, TinyValuesGiveTheWorkedResults) {
     auto t = std::make_unique<TrussData>();
     const System multiplier{"", {{4, 1}, {P2(-128), 1}}, {{{1, 1}}, {{2, 3}}}, ""};
     Solve(*t, multiplier, Elimination::SkipZeros);
-    EXPECT_EQ(static_cast<long double>(EqMatrix[2][1]), 0);
-    EXPECT_EQ(static_cast<long double>(t->Solution[2][1]), 2);
-    EXPECT_EQ(static_cast<long double>(t->Solution[1][1]), -0.25L);  // (1 - 2) / 4
-    EXPECT_EQ(static_cast<long double>(t->Solution[1][2]), -0.5L);   // (1 - 3) / 4
+    EXPECT_EQ(static_cast<Float80>(EqMatrix[2][1]), 0);
+    EXPECT_EQ(static_cast<Float80>(t->Solution[2][1]), 2);
+    EXPECT_EQ(static_cast<Float80>(t->Solution[1][1]), -0.25);  // (1 - 2) / 4
+    EXPECT_EQ(static_cast<Float80>(t->Solution[1][2]), -0.5);   // (1 - 3) / 4
 
     const System batch{"",
                        {{1, 0, 0, P2(-100), P2(-100), 0},
@@ -175,23 +178,25 @@ TEST(GaussSolveRange, TinyValuesGiveTheWorkedResults) {
                        {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{P2(-30), 0}}, {{1, 0}}, {{3, 0}}},
                        ""};
     Solve(*t, batch, Elimination::SkipZeros);
-    EXPECT_EQ(static_cast<long double>(t->Solution[1][1]), -P2(-100));
-    EXPECT_EQ(static_cast<long double>(t->Solution[2][1]), 2);               // 5 - 3
-    EXPECT_EQ(static_cast<long double>(t->Solution[3][1]), 1 - P2(-30));
+    EXPECT_EQ(static_cast<Float80>(t->Solution[1][1]), -P2(-100));
+    EXPECT_EQ(static_cast<Float80>(t->Solution[2][1]), 2);               // 5 - 3
+    EXPECT_EQ(static_cast<Float80>(t->Solution[3][1]), 1 - P2(-30));
 }
 
 // The pivot test on the Real48 values next to 1e-9: a pivot 1e-9 of the
 // first or less stops the elimination at its column, a larger one does not.
 TEST(GaussSolveRange, PivotTestAtTheThreshold) {
     auto t = std::make_unique<TrussData>();
-    const long double near = RoundToReal48(1e-9L);
-    const long double unit = std::ldexp(1.0L, std::ilogb(near) - 39);
-    for (long double pivot : {near - unit, near, near + unit}) {
+    const Float80 near = RoundToReal48(Ext(1e-9L));
+    int exponent = 0;
+    f80::Frexp(near, &exponent);  // near = m * 2^exponent, m in [0.5, 1)
+    const Float80 unit = f80::Ldexp(Float80(1), exponent - 1 - 39);
+    for (Float80 pivot : {near - unit, near, near + unit}) {
         for (int column : {1, 2}) {  // the second pivot tested, or the last
             System s{"threshold", {}, {{{1, 1}}, {{1, 1}}, {{1, 1}}}, ""};
             s.rows = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
             s.rows[column][column] = pivot;
-            const bool stops = pivot <= 1e-9L;
+            const bool stops = pivot <= Ext(1e-9L);
             for (Elimination way : {Elimination::Plain, Elimination::SkipZeros}) {
                 const Outcome o = Solve(*t, s, way);
                 EXPECT_EQ(o.result.solved, !stops) << static_cast<double>(pivot);
@@ -212,7 +217,7 @@ TEST(GaussSolveRange, WideRangeRandomSystemsMatchThePlainLoop) {
         const int spread = run % 2 ? 126 : 70;
         System s{"random", {}, {}, ""};
         for (int r = 0; r < n; ++r) {
-            std::vector<long double> row(n, 0);
+            std::vector<Float80> row(n, 0);
             for (int c = 0; c < n; ++c) {
                 // Upper triangular half the time: nothing to eliminate, and
                 // rows that do not use each other's unknowns form batches.
@@ -259,7 +264,7 @@ TrussOutcome SolveAndRecord(TrussData& t, Elimination way) {
 // sizes: cosines below the smallest Real48, bars of length 0, Delta out of
 // range.
 void WideTruss(TrussData& t, std::mt19937_64& rng, int panels = 0) {
-    auto real = [&](int lo, int hi) { return static_cast<long double>(std::fabs(RandomReal48(rng, lo, hi))); };
+    auto real = [&](int lo, int hi) { return static_cast<Float80>(std::fabs(RandomReal48(rng, lo, hi))); };
     const int n = panels != 0 ? panels : 1 + static_cast<int>(rng() % MaxPanels);
     t.N = n;
     t.EqCount = 4 * (n + 1);
@@ -333,7 +338,7 @@ TEST(SolveTrussRange, CosineBelowTheSmallestReal48IsZero) {
     SetDefaultModel(*t);
     t->N = 1;
     t->EqCount = 8;
-    t->a[1] = static_cast<long double>(Real48::MinNormal());
+    t->a[1] = static_cast<Float80>(Real48::MinNormal());
     t->y[1] = 0;
     t->y[2] = 4;  // the lower chord is 4 high and 2^-128 wide
     t->h[1] = t->h[2] = 3;
@@ -348,7 +353,7 @@ TEST(SolveTrussRange, CosineBelowTheSmallestReal48IsZero) {
     const TrussOutcome skipped = SolveAndRecord(*t, Elimination::SkipZeros);
     EXPECT_EQ(skipped.error, plain.error);
     EXPECT_EQ(skipped.values, plain.values);
-    EXPECT_EQ(static_cast<long double>(t->BarLength[1]), 4);
+    EXPECT_EQ(static_cast<Float80>(t->BarLength[1]), 4);
 }
 
 // Below the full capacity only the EqCount x EqCount block is cleared and
@@ -365,12 +370,12 @@ TEST(SolveTrussRange, OnlyTheSystemsBlockOfTheTableIsWritten) {
         for (int r = 1; r <= MaxEq; ++r) {
             for (int c = 1; c <= MaxEq; ++c) {
                 if (r > t->EqCount || c > t->EqCount) {
-                    ASSERT_EQ(static_cast<long double>(EqMatrix[r][c]), 7)
+                    ASSERT_EQ(static_cast<Float80>(EqMatrix[r][c]), 7)
                         << static_cast<int>(way) << " [" << r << "][" << c << "]";
                 }
             }
             if (r > t->EqCount) {
-                ASSERT_EQ(static_cast<long double>(t->Solution[r][1]), 7) << static_cast<int>(way) << " " << r;
+                ASSERT_EQ(static_cast<Float80>(t->Solution[r][1]), 7) << static_cast<int>(way) << " " << r;
             }
         }
     }
@@ -382,11 +387,11 @@ TEST(SolveTrussRange, OnlyTheSystemsBlockOfTheTableIsWritten) {
 TEST(SolveTrussRange, LoadDirectionsAtTheEdges) {
     struct Load {
         int node;
-        long double force, angle;
+        Float80 force, angle;
     };
     const struct {
         const char* what;
-        long double rod;  // the angle of the rod at B
+        Float80 rod;  // the angle of the rod at B
         std::vector<Load> loads;
         const char* error;  // what the plain way raises, "" for none
     } cases[] = {
@@ -394,18 +399,18 @@ TEST(SolveTrussRange, LoadDirectionsAtTheEdges) {
         {"a vertical rod and a load straight down", 90, {{2, 10, -90}}, ""},
         // sin 0 and cos 180: an exact 0 and a -1.
         {"loads along X", 60, {{2, 10, 0}, {3, 7, 180}}, ""},
-        {"odd angles", 37.5L, {{2, 13, 12.25L}, {3, 9, -163.5L}, {4, 2.5L, 300}}, ""},
+        {"odd angles", 37.5, {{2, 13, 12.25}, {3, 9, -163.5}, {4, 2.5, 300}}, ""},
         // The sum at node 2 goes beyond the largest Real48 in Y only: the
         // X store is made, the Y store raises.
-        {"Y overflows after X", 90, {{2, 0x1.8p126L, 90}, {2, 0x1.8p126L, 80}}, "Floating point overflow"},
+        {"Y overflows after X", 90, {{2, 0x1.8p126, 90}, {2, 0x1.8p126, 80}}, "Floating point overflow"},
         // F cos phi below the smallest Real48: stored as 0.
-        {"a component below the smallest Real48", 90, {{2, 0x1p-120L, 89.9999L}}, ""},
+        {"a component below the smallest Real48", 90, {{2, 0x1p-120, Ext(89.9999L)}}, ""},
         // A hair off an axis: a small component of about 1.7e-7.
-        {"a hair off the axes", 89.99999L,
-         {{2, 10, 89.99999L}, {3, 10, -90.00001L}, {4, 10, 0.00001L}, {5, 10, 179.99999L}},
+        {"a hair off the axes", Ext(89.99999L),
+         {{2, 10, Ext(89.99999L)}, {3, 10, Ext(-90.00001L)}, {4, 10, Ext(0.00001L)}, {5, 10, Ext(179.99999L)}},
          ""},
         // Angles of several turns.
-        {"angles of many turns", 1000, {{2, 10, -1000}, {3, 10, 7200.5L}}, ""},
+        {"angles of many turns", 1000, {{2, 10, -1000}, {3, 10, 7200.5}}, ""},
     };
     auto t = std::make_unique<TrussData>();
     for (const auto& c : cases) {

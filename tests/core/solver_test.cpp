@@ -16,12 +16,15 @@
 #include <vector>
 
 #include "file_test_util.h"
+#include "float80_test_util.h"
 #include "random_truss.h"
 #include "test_models.h"
 #include "analysis/gauss.h"
 #include "analysis/solve.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
+#include "rtl/float80.h"
+#include "rtl/real48.h"
 
 // Counts every allocation of the test program: a solve must make none.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // malloc/free on both sides
@@ -39,11 +42,12 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::kNothingRaised;
 using testing::RandomTruss;
 using testing::RunErrorText;
 
-double Sol(const TrussData& t, int k, int c) { return static_cast<double>(t.Solution[k][c]); }
+double Sol(const TrussData& t, int k, int c) { return t.Solution[k][c].ToDouble(); }
 
 void StartUp(TrussData& t) {
     SetDefaultModel(t);
@@ -86,26 +90,26 @@ void WorkedExample(TrussData& t) {
 double EquilibriumError(const TrussData& t, int c) {
     const int N = t.N;
     const int nodes = 2 * N + 2;
-    std::vector<long double> X(nodes + 1), Y(nodes + 1), fx(nodes + 1), fy(nodes + 1);
-    long double x = 0;
+    std::vector<Float80> X(nodes + 1), Y(nodes + 1), fx(nodes + 1), fy(nodes + 1);
+    Float80 x = 0;
     for (int j = 1; j <= N + 1; ++j) {
         X[j] = X[N + 1 + j] = x;
         Y[j] = t.y[j];
         Y[N + 1 + j] = t.y[j] + t.h[j];
         if (j <= N) x += t.a[j];
     }
-    long double scale = 0;
+    Float80 scale = 0;
     int k = 0;
     auto bar = [&](int p, int q) {
-        const long double s = t.Solution[++k][c];
-        const long double dx = X[q] - X[p], dy = Y[q] - Y[p];
-        const long double len = std::hypot(dx, dy);
+        const Float80 s = t.Solution[++k][c];
+        const Float80 dx = X[q] - X[p], dy = Y[q] - Y[p];
+        const Float80 len = f80::Hypot(dx, dy);
         // A bar in tension pulls each end towards the other.
         fx[p] += s * dx / len;
         fy[p] += s * dy / len;
         fx[q] -= s * dx / len;
         fy[q] -= s * dy / len;
-        scale = std::max(scale, std::fabs(s));
+        scale = std::max(scale, f80::Fabs(s));
     };
     for (int i = 1; i <= N; ++i) bar(i, i + 1);
     for (int j = 1; j <= N + 1; ++j) bar(j, N + 1 + j);
@@ -116,28 +120,28 @@ double EquilibriumError(const TrussData& t, int c) {
         else
             bar(N + 2 + i, i);
     }
-    const long double xa = t.Solution[4 * N + 2][c], ya = t.Solution[4 * N + 3][c],
+    const Float80 xa = t.Solution[4 * N + 2][c], ya = t.Solution[4 * N + 3][c],
                       yb = t.Solution[4 * N + 4][c];
-    const long double alpha = static_cast<long double>(t.SupportAngle) * 3.14159265358979323846L / 180;
+    const Float80 alpha = static_cast<Float80>(t.SupportAngle) * kPi / 180;
     fx[t.SupportA] += xa;
     fy[t.SupportA] += ya;
-    fx[t.SupportB] += yb * std::cos(alpha);
-    fy[t.SupportB] += yb * std::sin(alpha);
-    for (long double r : {xa, ya, yb}) scale = std::max(scale, std::fabs(r));
+    fx[t.SupportB] += yb * f80::Cos(alpha);
+    fy[t.SupportB] += yb * f80::Sin(alpha);
+    for (Float80 r : {xa, ya, yb}) scale = std::max(scale, f80::Fabs(r));
     if (c == 1) {
         for (int l = 1; l <= t.Np; ++l) {
-            const long double f = t.LoadForce[l];
-            const long double phi = static_cast<long double>(t.LoadAngle[l]) * 3.14159265358979323846L / 180;
-            fx[t.LoadNode[l]] += f * std::cos(phi);
-            fy[t.LoadNode[l]] += f * std::sin(phi);
-            scale = std::max(scale, std::fabs(f));
+            const Float80 f = t.LoadForce[l];
+            const Float80 phi = static_cast<Float80>(t.LoadAngle[l]) * kPi / 180;
+            fx[t.LoadNode[l]] += f * f80::Cos(phi);
+            fy[t.LoadNode[l]] += f * f80::Sin(phi);
+            scale = std::max(scale, f80::Fabs(f));
         }
     } else {
         fy[t.DeflNode] -= 1;
-        scale = std::max(scale, 1.0L);
+        scale = std::max(scale, Float80(1));
     }
-    long double worst = 0;
-    for (int n = 1; n <= nodes; ++n) worst = std::max({worst, std::fabs(fx[n]), std::fabs(fy[n])});
+    Float80 worst = 0;
+    for (int n = 1; n <= nodes; ++n) worst = std::max({worst, f80::Fabs(fx[n]), f80::Fabs(fy[n])});
     return static_cast<double>(worst / scale);
 }
 
@@ -153,10 +157,10 @@ TEST(SolveTruss, WorkedExampleBothColumnsAndDelta) {
         EXPECT_NEAR(Sol(*t, k, 2), expected[k - 1] / 10, 1e-10) << "unknown " << k;
     }
     EXPECT_EQ(t->DeflNode, 2);
-    EXPECT_NEAR(static_cast<double>(t->Delta), 67.5, 1e-9);
-    EXPECT_EQ(static_cast<double>(t->BarLength[8]), 5);  // both diagonals are 3-4-5
-    EXPECT_EQ(static_cast<double>(t->BarLength[9]), 5);
-    EXPECT_EQ(static_cast<double>(t->BarLength[10]), 1);  // support rods count as 1
+    EXPECT_NEAR(t->Delta.ToDouble(), 67.5, 1e-9);
+    EXPECT_EQ(t->BarLength[8].ToDouble(), 5);  // both diagonals are 3-4-5
+    EXPECT_EQ(t->BarLength[9].ToDouble(), 5);
+    EXPECT_EQ(t->BarLength[10].ToDouble(), 1);  // support rods count as 1
 }
 
 // One panel 4 wide and 3 high, a horizontal load of 6 at the upper left
@@ -179,7 +183,7 @@ TEST(SolveTruss, OnePanel) {
         EXPECT_NEAR(Sol(*t, k, 2), col2[k - 1], 1e-10) << "unknown " << k;
     }
     EXPECT_EQ(t->DeflNode, 2);
-    EXPECT_NEAR(static_cast<double>(t->Delta), 0, 1e-9);
+    EXPECT_NEAR(t->Delta.ToDouble(), 0, 1e-9);
 }
 
 // Sixteen panels of 2 with 10 down at lower nodes 2..16: symmetric, so
@@ -268,13 +272,13 @@ TEST(SolveTruss, TwoLoadsOnOneNodeActAsTheirSum) {
     two->LoadNode[10] = 5;
     two->LoadForce[10] = 10;
     two->LoadAngle[10] = -90;
-    one->LoadForce[4] = std::sqrt(200.0L);
+    one->LoadForce[4] = f80::Sqrt(Float80(200));
     one->LoadAngle[4] = -45;
     ASSERT_EQ(two->LoadNode[4], 5);
     SolveTruss(*two);
     SolveTruss(*one);
     for (int k = 1; k <= 44; ++k) EXPECT_NEAR(Sol(*two, k, 1), Sol(*one, k, 1), 1e-9) << "unknown " << k;
-    EXPECT_NEAR(static_cast<double>(two->Delta), static_cast<double>(one->Delta), 1e-7);
+    EXPECT_NEAR(two->Delta.ToDouble(), one->Delta.ToDouble(), 1e-7);
     EXPECT_LT(EquilibriumError(*two, 1), 1e-9);
 }
 
@@ -329,7 +333,7 @@ TEST(SolveTruss, SingularStartUpTrussesRaise) {
         const std::string text = RunErrorText([&] { SolveTruss(*t); });
         EXPECT_NE(text.find("Система уравнений вырождена"), std::string::npos) << c.what << ": " << text;
         EXPECT_NE(text.find("реакция Yb"), std::string::npos) << c.what << ": " << text;
-        EXPECT_EQ(static_cast<double>(t->Delta), 12345) << c.what;  // no deflection from junk
+        EXPECT_EQ(t->Delta.ToDouble(), 12345) << c.what;  // no deflection from junk
     }
 }
 
@@ -388,56 +392,56 @@ GaussResult GaussSolveModel(TrussData& t, Elimination way = Elimination::SkipZer
     return GaussSolve(EqMatrix, t.EqCount, RightHandSides(t.Solution, 2), way);
 }
 
-void SetSystem(TrussData& t, std::initializer_list<std::initializer_list<long double>> rows,
-               std::initializer_list<long double> rhs) {
+void SetSystem(TrussData& t, std::initializer_list<std::initializer_list<Float80>> rows,
+               std::initializer_list<Float80> rhs) {
     t.EqCount = static_cast<int>(rows.size());
     int r = 0;
     for (const auto& row : rows) {
         ++r;
         int c = 0;
-        for (long double v : row) EqMatrix[r][++c] = v;
+        for (Float80 v : row) EqMatrix[r][++c] = v;
     }
     r = 0;
-    for (long double v : rhs) {
+    for (Float80 v : rhs) {
         ++r;
         t.Solution[r][1] = v;
         t.Solution[r][2] = 2 * v;
     }
 }
 
-void ExpectColumn(const TrussData& t, std::initializer_list<long double> values, const char* what) {
+void ExpectColumn(const TrussData& t, std::initializer_list<Float80> values, const char* what) {
     int r = 0;
-    for (long double v : values) {
+    for (Float80 v : values) {
         ++r;
-        EXPECT_EQ(static_cast<long double>(t.Solution[r][1]), v) << what << ", row " << r;
-        EXPECT_EQ(static_cast<long double>(t.Solution[r][2]), 2 * v) << what << ", row " << r;
+        EXPECT_EQ(static_cast<Float80>(t.Solution[r][1]), v) << what << ", row " << r;
+        EXPECT_EQ(static_cast<Float80>(t.Solution[r][2]), 2 * v) << what << ", row " << r;
     }
 }
 
-void ExpectRow(int r, std::initializer_list<long double> values, const char* what) {
+void ExpectRow(int r, std::initializer_list<Float80> values, const char* what) {
     int c = 0;
-    for (long double v : values) {
+    for (Float80 v : values) {
         ++c;
-        EXPECT_EQ(static_cast<long double>(EqMatrix[r][c]), v) << what << ", [" << r << "][" << c << "]";
+        EXPECT_EQ(static_cast<Float80>(EqMatrix[r][c]), v) << what << ", [" << r << "][" << c << "]";
     }
 }
 
 TEST(GaussSolve, PivotTestIsRelativeToTheFirstPivot) {
     auto t = std::make_unique<TrussData>();
 
-    SetSystem(*t, {{1, 0, 0}, {0, 1e-10L, 0}, {0, 0, 1}}, {1, 2, 3});
+    SetSystem(*t, {{1, 0, 0}, {0, Ext(1e-10L), 0}, {0, 0, 1}}, {1, 2, 3});
     GaussResult g = GaussSolveModel(*t);
     EXPECT_FALSE(g.solved);
     EXPECT_EQ(g.stop_column, 2);
     ExpectColumn(*t, {1, 2, 3}, "1, 1e-10, 1 stops untouched");
 
     // The last pivot is held to the same test.
-    SetSystem(*t, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1e-10L}}, {1, 2, 3});
+    SetSystem(*t, {{1, 0, 0}, {0, 1, 0}, {0, 0, Ext(1e-10L)}}, {1, 2, 3});
     g = GaussSolveModel(*t);
     EXPECT_FALSE(g.solved);
     EXPECT_EQ(g.stop_column, 3);
 
-    const long double tiny = Real48(1e-10L);
+    const Float80 tiny = Real48(Ext(1e-10L));
     SetSystem(*t, {{tiny, 0, 0}, {0, tiny, 0}, {0, 0, tiny}}, {tiny, 2 * tiny, -4 * tiny});
     g = GaussSolveModel(*t);
     EXPECT_TRUE(g.solved);
@@ -455,8 +459,8 @@ TEST(GaussSolve, StopAtALaterColumnLeavesTheReducedRightHandSides) {
     EXPECT_EQ(g.stop_column, 2);
     ExpectColumn(*t, {2, 0, 2}, "swapped and reduced, not back-substituted");
     ExpectRow(1, {4, 2, 3}, "pivot row");
-    ExpectRow(2, {0, 0, -0.5L}, "reduced");
-    ExpectRow(3, {0, 0, 3.5L}, "reduced");
+    ExpectRow(2, {0, 0, -0.5}, "reduced");
+    ExpectRow(3, {0, 0, 3.5}, "reduced");
 }
 
 // All of these work out exactly in binary: x = (1, 1, 1).
@@ -469,7 +473,7 @@ TEST(GaussSolve, PivotRowChoice) {
     ExpectColumn(*t, {1, 1, 1}, "no swap");
     ExpectRow(1, {1, 2, 0}, "no swap");
     ExpectRow(2, {0, 2, 1}, "no swap");
-    ExpectRow(3, {0, 0, 1.5L}, "no swap");
+    ExpectRow(3, {0, 0, 1.5}, "no swap");
 
     // Magnitudes 1, 2, 2: the first strictly larger row wins, the tie below
     // it does not.
@@ -477,8 +481,8 @@ TEST(GaussSolve, PivotRowChoice) {
     ASSERT_TRUE(GaussSolveModel(*t).solved);
     ExpectColumn(*t, {1, 1, 1}, "swap with row 2");
     ExpectRow(1, {-2, 0, 1}, "swap with row 2");
-    ExpectRow(2, {0, 2, 0.5L}, "swap with row 2");
-    ExpectRow(3, {0, 0, 1.75L}, "swap with row 2");
+    ExpectRow(2, {0, 2, 0.5}, "swap with row 2");
+    ExpectRow(3, {0, 0, 1.75}, "swap with row 2");
 }
 
 // A size beyond the table, and a right-hand side outside the columns or the
@@ -565,7 +569,7 @@ TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
         t->EqCount = n;
         for (int r = 1; r <= n; ++r) {
             for (int c = 1; c <= n; ++c) {
-                long double v = 0;
+                Float80 v = 0;
                 if (uni(0, 1) < density) v = std::ldexp(uni(-1, 1), static_cast<int>(uni(-40, 40)));
                 if (r == c && uni(0, 1) < 0.8) v = uni(0.5, 2);
                 input[r][c] = v;
@@ -617,7 +621,7 @@ TEST(GaussSolveProperty, ManyRightHandSidesGiveTheColumnsOfTwoColumnSolves) {
         const double density = uni(0.05, 0.6);
         for (int r = 1; r <= n; ++r) {
             for (int c = 1; c <= n; ++c) {
-                long double v = 0;
+                Float80 v = 0;
                 if (uni(0, 1) < density) v = std::ldexp(uni(-1, 1), static_cast<int>(uni(-40, 40)));
                 if (r == c && uni(0, 1) < 0.8) v = uni(0.5, 2);
                 input[r][c] = v;

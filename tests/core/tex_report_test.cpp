@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "analysis/solve.h"
+#include "float80_test_util.h"
 #include "model/truss_data.h"
+#include "rtl/float80.h"
 #include "rtl/codepage.h"
 #include "rtl/errors.h"
 #include "tex/tex_geom.h"
@@ -17,6 +19,7 @@
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::ReadAll;
 using testing::RunErrorText;
 using testing::SplitLines;
@@ -38,14 +41,14 @@ protected:
     static std::unique_ptr<TrussData> OnePanel() {
         auto t = testing::SquarePanel();
         // Unknowns of one panel: lower chord 1, posts 2 and 3, upper chord 4, diagonal 5.
-        const long double s1[] = {-12.5L, 0, 7.25L, 1.5L, -2.125L};
-        const long double s2[] = {0.5L, -1, 0.03125L, 1234.56789L, -0.00004L};
+        const Float80 s1[] = {-12.5, 0, 7.25, 1.5, -2.125};
+        const Float80 s2[] = {0.5, -1, 0.03125, Ext(1234.56789L), Ext(-0.00004L)};
         for (int k = 1; k <= 5; ++k) {
             t->Solution[k][1] = s1[k - 1];
             t->Solution[k][2] = s2[k - 1];
         }
         t->DeflNode = 2;
-        t->Delta = 1234.5L;
+        t->Delta = 1234.5;
         return t;
     }
 

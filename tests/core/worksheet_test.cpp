@@ -15,12 +15,15 @@
 #include "file_test_util.h"
 #include "files/worksheet_csv.h"
 #include "model/truss_data.h"
+#include "float80_test_util.h"
 #include "random_truss.h"
+#include "rtl/float80.h"
 #include "test_models.h"
 
 namespace gorva {
 namespace {
 
+using testing::Ext;
 using testing::ReadAll;
 using testing::RunErrorText;
 using testing::ScratchDir;
@@ -102,15 +105,16 @@ TEST(Worksheet, SumMatchesDeltaOnRandomTrusses) {
         BuildWorksheet(*t, w);
         ASSERT_EQ(w.Count, 4 * t->N + 1);
         std::set<int> bars;
-        long double size = 0;
+        Float80 size = 0;
         for (int row = 1; row <= w.Count; ++row) {
             bars.insert(w.Rows[row].Unknown);
-            size += std::fabs(w.Rows[row].SsL);
+            size += f80::Fabs(w.Rows[row].SsL);
         }
         EXPECT_EQ(bars.size(), static_cast<std::size_t>(w.Count)) << "run " << run;
         EXPECT_EQ(*bars.begin(), 1);
         EXPECT_EQ(*bars.rbegin(), 4 * t->N + 1);
-        EXPECT_LE(std::fabs(w.Sum - t->Delta), 1e-9L * size + w.Count * 0x1p-128L) << "run " << run << ", " << t->N << " panels";
+        EXPECT_LE(f80::Fabs(w.Sum - t->Delta), 1e-9 * size + w.Count * 0x1p-128)
+            << "run " << run << ", " << t->N << " panels";
     }
 }
 
@@ -120,14 +124,14 @@ TEST(Worksheet, AgreementIsThatOfThePrintedTexts) {
     auto t = testing::WorkedExample();
     Worksheet w;
     const struct {
-        long double delta, sum;
+        Float80 delta, sum;
         bool agree;
     } cases[] = {
-        {67.5L, 67.5000000001L, true},
-        {0, -8.1e-42L, true},                              // terms too small for a Real48
-        {1658002.03250122L, 1658002.03249803L, false},     // either side of ...032 5
-        {43491343.8804932L, 43491343.8805155L, false},
-        {5746.464L, 5746.465L, false},
+        {67.5, Ext(67.5000000001L), true},
+        {0, Ext(-8.1e-42L), true},                                   // terms too small for a Real48
+        {Ext(1658002.03250122L), Ext(1658002.03249803L), false},     // either side of ...032 5
+        {Ext(43491343.8804932L), Ext(43491343.8805155L), false},
+        {Ext(5746.464L), Ext(5746.465L), false},
     };
     for (const auto& c : cases) {
         t->Delta = c.delta;
