@@ -280,7 +280,9 @@ TEST(ForceDiagram, HoverFindsTheBarAndNamesIt) {
             checked = true;
         }
         EXPECT_TRUE(checked) << "bar " << b.k;
-        if (b.label >= 0) EXPECT_EQ(ForceBarAt(d, d.labels[b.label].rect.x1, d.labels[b.label].rect.y1), b.k);
+        if (b.label >= 0) {
+            EXPECT_EQ(ForceBarAt(d, d.labels[b.label].rect.x1, d.labels[b.label].rect.y1), b.k);
+        }
     }
     EXPECT_EQ(ForceBarAt(d, 1, 1), 0);
     // Diagonal 1 (unknown 8) runs from (0, 4) to (3, 0): 5 long.

@@ -352,8 +352,12 @@ TEST(Influence, DesignForcesOfACaseAreTheEnvelopeOfItsOwnOrdinates) {
             EXPECT_NEAR(d.PMin, static_cast<double>(dead + P * bottom), 1e-9) << what;
             EXPECT_EQ(d.PMaxNode, top_node) << what;
             EXPECT_EQ(d.PMinNode, bottom_node) << what;
-            if (top_node == 0) EXPECT_EQ(d.PMax, d.Dead) << what;
-            if (bottom_node == 0) EXPECT_EQ(d.PMin, d.Dead) << what;
+            if (top_node == 0) {
+                EXPECT_EQ(d.PMax, d.Dead) << what;
+            }
+            if (bottom_node == 0) {
+                EXPECT_EQ(d.PMin, d.Dead) << what;
+            }
         }
     }
     ComputeInfluence(*t, LoadedChord::kUpper, *lines);

@@ -555,12 +555,14 @@ TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
 
 // The same on random sparse systems straight into GaussSolve, with entries
 // of very different sizes, so that multipliers underflow, rows cancel and
-// elimination stops at every kind of column.
+// elimination stops at every kind of column; once finding the values 0 for
+// itself and once told where they may be by a superset of the non-zeros
+// (as FormEquations tells it, which also lists cosines that are 0).
 TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
     std::mt19937 rng(4242);
     auto t = std::make_unique<TrussData>();
-    static EqMatrixType input, skipped_matrix;
-    static decltype(TrussData::Solution) rhs, skipped_solution;
+    static EqMatrixType input, skipped_matrix, plain_matrix;
+    static decltype(TrussData::Solution) rhs, skipped_solution, plain_solution;
     auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     int stopped = 0;
     for (int run = 0; run < 800; ++run) {
@@ -595,6 +597,24 @@ TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
                 ASSERT_EQ(skipped_solution[r][j].Bytes(), t->Solution[r][j].Bytes()) << "run " << run;
             for (int c = 1; c <= n; ++c)
                 ASSERT_EQ(skipped_matrix[r][c].Bytes(), EqMatrix[r][c].Bytes()) << "run " << run;
+        }
+
+        NonZeros told;
+        for (int r = 1; r <= n; ++r)
+            for (int c = 1; c <= n; ++c)
+                if (input[r][c].ToDouble() != 0 || uni(0, 1) < 0.1) told.columns[r].Add(c);
+        plain_matrix = EqMatrix;
+        plain_solution = t->Solution;
+        EqMatrix = input;
+        t->Solution = rhs;
+        const std::string told_error = RunErrorText(
+            [&] { GaussSolve(EqMatrix, n, RightHandSides(t->Solution, 2), Elimination::SkipZeros, nullptr, &told); });
+        ASSERT_EQ(told_error, plain_error) << "run " << run;
+        for (int r = 1; r <= n; ++r) {
+            for (int j = 1; j <= 2; ++j)
+                ASSERT_EQ(t->Solution[r][j].Bytes(), plain_solution[r][j].Bytes()) << "run " << run;
+            for (int c = 1; c <= n; ++c)
+                ASSERT_EQ(EqMatrix[r][c].Bytes(), plain_matrix[r][c].Bytes()) << "run " << run;
         }
     }
     EXPECT_GT(stopped, 10);
