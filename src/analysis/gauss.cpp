@@ -12,6 +12,10 @@ namespace {
 // The singularity test: |pivot / first pivot| <= 1e-9, the ratio a stored
 // working value.
 bool PivotTooSmall(const Real48& pivot, const Real48& first) {
+    // Far above the level the ratio need not be formed: beyond 2e-9 in
+    // doubles it also rounds to more than 1e-9. (A first pivot of 0 takes
+    // the division, which raises.)
+    if (std::fabs(pivot.ToDouble()) > 2e-9 * std::fabs(first.ToDouble())) return false;
     const Real48 ratio = f80::Fabs(Div(pivot, first));
     return GORVA_F80(1e-9, 0x3FE1, 0x89705F4136B4A597ULL) - ratio >= 0;
 }
