@@ -24,7 +24,9 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 // itself in node.
 globalThis.require ??= createRequire(import.meta.url);
 globalThis.__dirname ??= here;
+
 const { loadEngine } = await import('./engine.mjs');
+const engine = await loadEngine({ wasmBinary: fs.readFileSync(path.join(here, 'gorva.wasm')) });
 
 const PROGRAM = 'gorva-batch';
 const USAGE = `usage: node gorva-batch.mjs [--out DIR] [--save FILE] [--shape linear|parabola|circle|mizes[:F]] [--symmetric] FILE...`;
@@ -43,7 +45,8 @@ for (let i = 0; i < args.length; ++i) {
   else if (a === '--save') opts.save = value();
   else if (a === '--shape') {
     const s = value();
-    if (!['linear', 'parabola', 'circle', 'mizes'].includes(s.split(':')[0])) usage(`--shape: ${s}`);
+    const problem = engine.shapeProblem(s);
+    if (problem) usage(`--shape: ${problem}`);
     opts.ops.push(s);
   } else if (a === '--symmetric') opts.ops.push('symmetric');
   else if (a === '--help' || a === '-h') {
@@ -69,7 +72,6 @@ function planDirs() {
   });
 }
 
-const engine = await loadEngine({ wasmBinary: fs.readFileSync(path.join(here, 'gorva.wasm')) });
 const FS = engine.FS;
 // The same working folder in memory as outside, so that relative names mean
 // the same file in both.

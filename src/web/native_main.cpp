@@ -44,9 +44,8 @@ int main(int argc, char** argv) {
         } else if (a == "--shape") {
             std::string s;
             if (!value(s)) return Usage("--shape: нужна форма");
-            const std::string kind = s.substr(0, s.find(':'));
-            if (kind != "linear" && kind != "parabola" && kind != "circle" && kind != "mizes")
-                return Usage("--shape: " + s);
+            const std::string problem = gorva::web::ShapeProblem(s, '.');
+            if (!problem.empty()) return Usage("--shape: " + problem);
             ops.push_back(s);
         } else if (a == "--symmetric") {
             ops.push_back("symmetric");
