@@ -92,6 +92,7 @@ const dirs = planDirs();
 for (let k = 0; k < opts.files.length; ++k) {
   const file = opts.files[k];
   const dir = dirs[k];
+  const made = [];
   try {
     let bytes;
     try {
@@ -106,6 +107,8 @@ for (let k = 0; k < opts.files.length; ++k) {
     mkdirs(dir);
     // The folder of the saved file exists in memory when it does outside.
     if (opts.save && fs.existsSync(path.dirname(path.resolve(opts.save)))) mkdirs(path.dirname(opts.save));
+    // The folders made for a file that fails are taken away again.
+    for (let p = path.resolve(dir || '.'); !fs.existsSync(p); p = path.dirname(p)) made.push(p);
     if (dir) fs.mkdirSync(dir, { recursive: true });
     engine.batch(file, dir, opts.save, opts.ops);
     if (opts.save) copyOut(path.resolve(cwd, opts.save), opts.save);
@@ -113,6 +116,11 @@ for (let k = 0; k < opts.files.length; ++k) {
     process.stdout.write(`${file}: Gorva.tex, Gorva.txt -> ${dir || '.'}\n`);
   } catch (e) {
     failed = true;
+    for (const p of made) {
+      try {
+        fs.rmdirSync(p);  // only when empty
+      } catch {}
+    }
     process.stderr.write(`${PROGRAM}: ${file}: ${String(e.message).replaceAll('\n', '; ')}\n`);
   }
 }

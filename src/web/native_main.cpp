@@ -77,12 +77,18 @@ int main(int argc, char** argv) {
     auto t = std::make_unique<gorva::TrussData>();
     bool failed = false;
     for (std::size_t k = 0; k < files.size(); ++k) {
+        // The folders made for a file that fails are taken away again.
+        std::vector<std::filesystem::path> made;
+        std::error_code ec;
+        for (std::filesystem::path p = dirs[k]; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path())
+            made.push_back(p);
         try {
             if (!dirs[k].empty()) std::filesystem::create_directories(dirs[k]);
             gorva::web::RunBatchFile(*t, files[k], dirs[k], save, ops);
             std::cout << files[k] << ": Gorva.tex, Gorva.txt -> " << (dirs[k].empty() ? "." : dirs[k]) << '\n';
         } catch (const std::exception& e) {
             failed = true;
+            for (const std::filesystem::path& p : made) std::filesystem::remove(p, ec);  // only when empty
             std::string text = e.what();
             for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
             std::cerr << kProgram << ": " << files[k] << ": " << text << '\n';

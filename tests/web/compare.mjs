@@ -222,6 +222,11 @@ groups.forEach(({ ops, names }, g) => {
     for (const [what, x, y] of [['run', runs[tool], runs.batch], ['--save run', saves[tool], saves.batch]])
       if (x.status !== y.status || x.refusal !== y.refusal)
         differ(`${label}: the ${what} of group ${g}: status ${x.status} vs ${y.status} "${x.refusal}" vs "${y.refusal}"`, names[0]);
+    const listing = (t) => {
+      const d = path.join(work, 'out', t, String(g));
+      return fs.existsSync(d) ? fs.readdirSync(d).sort().join(' ') : '';
+    };
+    if (listing(tool) !== listing('batch')) differ(`${label}: the folders of group ${g}: ${listing(tool)} vs ${listing('batch')}`, names[0]);
     for (const n of names) {
       for (const f of ['Gorva.txt', 'Gorva.tex'])
         compareFile(path.join(work, 'out', tool, String(g), n, f), path.join(work, 'out', 'batch', String(g), n, f), label, n);
