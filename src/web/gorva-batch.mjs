@@ -37,7 +37,8 @@ function usage(what) {
 }
 
 const opts = { out: '', save: '', ops: [], files: [] };
-const args = process.argv.slice(2);
+// --name=value stands for --name value, as gorva-batch takes it.
+const args = process.argv.slice(2).flatMap((a) => (/^--[a-z]+=/.test(a) ? [a.slice(0, a.indexOf('=')), a.slice(a.indexOf('=') + 1)] : [a]));
 for (let i = 0; i < args.length; ++i) {
   const a = args[i];
   const value = () => (i + 1 < args.length ? args[++i] : usage(`${a}: нужно значение`));

@@ -29,12 +29,24 @@ int Usage(const std::string& what) {
 
 int main(int argc, char** argv) {
     std::string out, save;
-    std::vector<std::string> ops, files;
+    std::vector<std::string> ops, files, args;
+    // --name=value stands for --name value, as gorva-batch takes it.
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        const std::size_t eq = a.find('=');
+        if (a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            args.push_back(a.substr(0, eq));
+            args.push_back(a.substr(eq + 1));
+        } else {
+            args.push_back(a);
+        }
+    }
+    const std::size_t count = args.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string a = args[i];
         auto value = [&](std::string& to) {
-            if (i + 1 >= argc) return false;
-            to = argv[++i];
+            if (i + 1 >= count) return false;
+            to = args[++i];
             return true;
         };
         if (a == "--out") {
