@@ -7,7 +7,7 @@
 #                            gorva.mjs, gorva.wasm   the engine
 #                            engine.mjs              its functions for JavaScript
 #                            gorva-batch.mjs         the command-line entry
-#                            native/gorva-web-native the same engine, native
+#                            native/gorva-web-native the same engine (SoftFloat80), native
 #                            site/                   the page, ready to serve
 #   scripts/web.sh         builds when needed, then serves build-web/site with
 #                          a static file server and prints its address
