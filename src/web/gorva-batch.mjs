@@ -45,10 +45,7 @@ for (let i = 0; i < args.length; ++i) {
   if (a === '--out') opts.out = value();
   else if (a === '--save') opts.save = value();
   else if (a === '--shape') {
-    const s = value();
-    const problem = engine.shapeProblem(s);
-    if (problem) usage(`--shape: ${problem}`);
-    opts.ops.push(s);
+    opts.ops.push(value());
   } else if (a === '--symmetric') opts.ops.push('symmetric');
   else if (a === '--help' || a === '-h') {
     process.stdout.write(USAGE + '\n');
@@ -58,6 +55,11 @@ for (let i = 0; i < args.length; ++i) {
 }
 if (opts.files.length === 0) usage('нужен хотя бы один FILE');
 if (opts.save && opts.files.length > 1) usage('--save: только при одном файле');
+// The shape commands are read after the files are counted, as gorva-batch reads them.
+for (const op of opts.ops) {
+  const problem = op === 'symmetric' ? '' : engine.shapeProblem(op);
+  if (problem) usage(`--shape: ${problem}`);
+}
 
 // Output folders as gorva-batch plans them.
 function planDirs() {

@@ -56,8 +56,6 @@ int main(int argc, char** argv) {
         } else if (a == "--shape") {
             std::string s;
             if (!value(s)) return Usage("--shape: нужна форма");
-            const std::string problem = gorva::web::ShapeProblem(s, '.');
-            if (!problem.empty()) return Usage("--shape: " + problem);
             ops.push_back(s);
         } else if (a == "--symmetric") {
             ops.push_back("symmetric");
@@ -69,6 +67,11 @@ int main(int argc, char** argv) {
     }
     if (files.empty()) return Usage("нужен хотя бы один FILE");
     if (!save.empty() && files.size() > 1) return Usage("--save: только при одном файле");
+    // The shape commands are read after the files are counted, as gorva-batch reads them.
+    for (const std::string& op : ops) {
+        const std::string problem = op == "symmetric" ? "" : gorva::web::ShapeProblem(op, '.');
+        if (!problem.empty()) return Usage("--shape: " + problem);
+    }
 
     // Output folders as gorva-batch plans them.
     std::vector<std::string> dirs;

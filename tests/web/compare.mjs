@@ -138,20 +138,17 @@ function randomOps(r, bad) {
   const count = r.pick(0, 3) === 0 ? 0 : r.pick(1, 4);
   for (let k = 0; k < count; ++k) {
     switch (r.pick(0, 6)) {
-      case 0: ops.push('--symmetric'); break;
-      case 1: ops.push('--shape', 'linear'); break;
-      case 2: ops.push('--shape', 'circle'); break;
-      case 3: ops.push('--shape', 'parabola'); break;
-      case 4: ops.push('--shape', 'mizes'); break;
-      case 5: ops.push('--shape', `parabola:${riseText(r)}`); break;
-      default: ops.push('--shape', `mizes:${riseText(r)}`); break;
+      case 0: ops.push(['--symmetric']); break;
+      case 1: ops.push(['--shape', 'linear']); break;
+      case 2: ops.push(['--shape', 'circle']); break;
+      case 3: ops.push(['--shape', 'parabola']); break;
+      case 4: ops.push(['--shape', 'mizes']); break;
+      case 5: ops.push(['--shape', `parabola:${riseText(r)}`]); break;
+      default: ops.push(['--shape', `mizes:${riseText(r)}`]); break;
     }
   }
-  if (bad) {
-    const at = 2 * r.pick(0, ops.length / 2);
-    ops.splice(at, 0, '--shape', BAD_SHAPES[r.pick(0, BAD_SHAPES.length - 1)]);
-  }
-  return ops;
+  if (bad) ops.splice(r.pick(0, ops.length), 0, ['--shape', BAD_SHAPES[r.pick(0, BAD_SHAPES.length - 1)]]);
+  return ops.flat();
 }
 
 const GROUP = 10;  // trusses per run of a program
