@@ -6,9 +6,9 @@
 //        [--shape linear|parabola|circle|mizes[:F]]... [--symmetric]... FILE...
 //
 // Each FILE is read, the shape commands are applied in the order given, the
-// model is saved to FILE given by --save (one input only), solved, and
-// Gorva.tex and Gorva.txt are written into DIR (with several files, into
-// DIR/<file name without extension>/), as gorva-batch writes them. The
+// model is solved, Gorva.tex and Gorva.txt are written into DIR (with
+// several files, into DIR/<file name without extension>/), and the model is
+// saved to FILE given by --save (one input only), as gorva-batch does. The
 // engine works in its own file system in memory; the real files are copied
 // in and out under the same names, so that every name it writes into a
 // report or a message is the one given here. Exit status: 0 all solved,
