@@ -7,7 +7,7 @@
 #                            gorva.mjs, gorva.wasm   the engine
 #                            engine.mjs              its functions for JavaScript
 #                            gorva-batch.mjs         the command-line entry
-#                            native/gorva-web-native the same engine, native
+#                            native/gorva-web-native the same engine (SoftFloat80), native
 #                            site/                   the page, ready to serve
 #   scripts/web.sh         builds when needed, then serves build-web/site with
 #                          a static file server and prints its address
@@ -16,37 +16,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 OUT=$ROOT/build-web
-JOBS="${GORVA_JOBS:-2}"
 
-# apt-get with a wait for another apt-get that holds the lock.
-apt_install() {
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-  local try
-  for try in $(seq 1 30); do
-    if "${sudo[@]}" apt-get install -y --no-install-recommends "$@"; then return 0; fi
-    echo "apt-get failed (the dpkg lock may be held); again in 10 s" >&2
-    sleep 10
-    [ "$try" -eq 3 ] && "${sudo[@]}" apt-get update || true
-  done
-  return 1
-}
+# shellcheck source=scripts/setup_common.sh
+source scripts/setup_common.sh
 
 install_missing() {
-  local missing=() pkg
-  for pkg in emscripten node-acorn chromium python3 nodejs npm; do
-    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-  done
+  # emscripten's JavaScript optimiser needs acorn (node-acorn); the native
+  # twin of the engine needs the C++ tool chain; the browser test chromium.
+  GORVA_PACKAGES=(emscripten node-acorn chromium python3 build-essential cmake ninja-build)
   # A node that came from elsewhere (with its npm) serves as well.
-  if command -v node >/dev/null && command -v npm >/dev/null; then
-    local keep=()
-    for pkg in "${missing[@]}"; do [ "$pkg" = nodejs ] || [ "$pkg" = npm ] || keep+=("$pkg"); done
-    missing=("${keep[@]}")
-  fi
-  if [ "${#missing[@]}" -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    apt_install "${missing[@]}"
-  fi
+  command -v node >/dev/null && command -v npm >/dev/null || GORVA_PACKAGES+=(nodejs npm)
+  gorva_install_missing
   # puppeteer-core drives the Debian chromium; it downloads no browser.
   if [ ! -d node_modules/puppeteer-core ]; then
     npm ci --no-audit --no-fund
@@ -61,11 +41,11 @@ build() {
   if [ ! -f "$OUT/wasm/build.ninja" ]; then
     emcmake cmake -S src/web -B "$OUT/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$OUT/wasm" -j "$JOBS"
+  cmake --build "$OUT/wasm" -j "$GORVA_JOBS"
   if [ ! -f "$OUT/native/build.ninja" ]; then
     cmake -S src/web -B "$OUT/native" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
-  cmake --build "$OUT/native" -j "$JOBS"
+  cmake --build "$OUT/native" -j "$GORVA_JOBS"
 
   cp "$OUT/wasm/gorva.mjs" "$OUT/wasm/gorva.wasm" web/engine.mjs "$OUT/"
   cp src/web/gorva-batch.mjs "$OUT/"

@@ -77,7 +77,6 @@ function allBoxes() {
 let engine;
 let boxes;
 let boxesChanged = false;
-let reportUrls = [];
 let fileName = 'tmpr.txt';
 
 // --- messages
@@ -266,18 +265,16 @@ function showResults() {
   $('results').hidden = false;
 }
 
+// The reports stay in the engine's files until asked for: a link made for
+// each at every Solve would cost more than the Solve itself.
 function setReports() {
-  reportUrls.forEach((u) => URL.revokeObjectURL(u));
-  reportUrls = [];
-  for (const [id, name] of [
-    ['get-txt', 'Gorva.txt'],
-    ['get-tex', 'Gorva.tex'],
-  ]) {
-    const url = URL.createObjectURL(new Blob([engine.FS.readFile(`${OUT_DIR}/${name}`)], { type: 'text/plain' }));
-    reportUrls.push(url);
-    $(id).href = url;
-    $(id).setAttribute('aria-disabled', 'false');
-  }
+  for (const id of ['get-txt', 'get-tex']) $(id).setAttribute('aria-disabled', 'false');
+}
+
+function downloadReport(event) {
+  event.preventDefault();
+  const name = event.currentTarget.getAttribute('download');
+  download(name, engine.FS.readFile(`${OUT_DIR}/${name}`), 'text/plain');
 }
 
 // Solve: the model as the last drawing left it, both reports, the results.
@@ -339,6 +336,7 @@ async function main() {
   });
   $('save').addEventListener('click', saveFile);
   $('solve').addEventListener('click', solve);
+  for (const id of ['get-txt', 'get-tex']) $(id).addEventListener('click', downloadReport);
   $('symmetric').addEventListener('click', () => shape('symmetric'));
   for (const b of document.querySelectorAll('[data-shape]')) b.addEventListener('click', () => shape(b.dataset.shape));
   $('picture').addEventListener('mousedown', pictureClick);

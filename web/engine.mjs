@@ -15,6 +15,7 @@ export async function loadEngine(options = {}) {
     save: num('gorva_save', 'string'),
     modelJson: str('gorva_model_json', 'number'),
     controlsToModel: str('gorva_controls_to_model', 'string', 'number'),
+    shapeProblem: str('gorva_shape_problem', 'string', 'number'),
     shape: num('gorva_shape', 'string', 'number'),
     pictureSvg: str('gorva_picture_svg', 'number', 'number', 'number'),
     click: num('gorva_click', 'number', 'number'),
@@ -41,6 +42,8 @@ export async function loadEngine(options = {}) {
     model: (decimal = '.') => JSON.parse(raw.modelJson(sep(decimal))),
     // texts: the 115 boxes in the order the engine reads them.
     controlsToModel: (texts, decimal = '.') => JSON.parse(raw.controlsToModel(texts.join('\n'), sep(decimal))),
+    // What is wrong with a --shape KIND[:F] of the batch command ('' if nothing).
+    shapeProblem: (op, decimal = '.') => raw.shapeProblem(op, sep(decimal)),
     shape: (op, decimal = '.') => check(raw.shape(op, sep(decimal))),
     pictureSvg: (w, h, box1) => checkText(raw.pictureSvg(w, h, box1)),
     click: (x, y) => check(raw.click(x, y)),

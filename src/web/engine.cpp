@@ -21,6 +21,7 @@
 #include "model/shapes.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
+#include "rtl/float80.h"
 #include "rtl/numtext.h"
 
 namespace gorva::web {
@@ -89,7 +90,7 @@ void AppendJsonString(std::string& out, const std::string& s) {
     out += '"';
 }
 
-std::string Real(long double x, char sep) { return FormatGeneral(x, sep); }
+std::string Real(Float80 x, char sep) { return FormatGeneral(x, sep); }
 
 // The boxes of the main window in the order ControlsToModel reads them.
 // Each input text of gorva_controls_to_model is one line, by index:
@@ -180,7 +181,7 @@ void ControlsToModel(TrussData& t, BoxReader& r) {
         r.Read(lower, t.y[i]);
         r.Read(post, t.h[i]);
         // No post may have zero length; the box keeps showing what was typed.
-        if (t.h[i] == 0) t.h[i] = 0.0001L;
+        if (t.h[i] == 0) t.h[i] = GORVA_F80(0.0001, 0x3FF1, 0xD1B71758E219652C);
     }
     for (int k = 1; k <= t.Np; ++k) {
         const int node = kLoadBox + 3 * (k - 1);
@@ -207,7 +208,7 @@ std::vector<std::string> Lines(const char* text) {
 }
 
 // The rise as the window's prompt reads it.
-long double RiseIn(const std::string& text, char sep) {
+Float80 RiseIn(const std::string& text, char sep) {
     const auto v = ParseFloat(text, sep);
     if (!v) throw RunError(NotValidFloatText(text));
     return *v;
@@ -215,8 +216,20 @@ long double RiseIn(const std::string& text, char sep) {
 
 }  // namespace
 
+std::string ShapeProblem(const std::string& op, char sep) {
+    const std::size_t colon = op.find(':');
+    const std::string kind = op.substr(0, colon);
+    const bool has_rise = kind == "parabola" || kind == "mizes";
+    if (!has_rise && kind != "linear" && kind != "circle")
+        return op + ": нет такой формы (linear, parabola, circle, mizes)";
+    if (colon == std::string::npos) return "";
+    if (!has_rise) return op + ": у формы " + kind + " нет подъёма";
+    const std::string text = op.substr(colon + 1);
+    return ParseFloat(text, sep) ? "" : op + ": " + NotValidFloatText(text);
+}
+
 // A shape command as the window runs it: Span as the last drawing left it,
-// the change, then the drawing after it (which only recomputes Span).
+// the change, then the drawing after it, which reads the boxes back.
 void ApplyShape(TrussData& t, const std::string& op, char sep) {
     UpdateDerived(t);
     const std::size_t colon = op.find(':');
@@ -235,7 +248,7 @@ void ApplyShape(TrussData& t, const std::string& op, char sep) {
     } else {
         throw RunError("неизвестная команда формы: " + op);
     }
-    UpdateDerived(t);
+    NormalizeLikeDrawing(t);
 }
 
 void RunBatchFile(TrussData& t, const std::string& in, const std::string& out_dir, const std::string& save,
@@ -245,11 +258,11 @@ void RunBatchFile(TrussData& t, const std::string& in, const std::string& out_di
     if (!in.empty()) OpenTrussFile(t, in);
     NormalizeLikeDrawing(t);
     for (const std::string& op : ops) ApplyShape(t, op, '.');
-    if (!save.empty()) {
-        t.DataFileName = save;
-        SaveTrussFile(t);
-    }
+    // The reports name the data file as it will be saved; a truss that
+    // cannot be solved is not saved.
+    if (!save.empty()) t.DataFileName = save;
     RunSolveCommand(t, out_dir, RewriteMode::kWholeOrNone);
+    if (!save.empty()) SaveTrussFile(t);
 }
 
 }  // namespace gorva::web
@@ -342,6 +355,11 @@ const char* gorva_controls_to_model(const char* texts, char sep) {
     }
     o += "]}";
     return o.c_str();
+}
+
+const char* gorva_shape_problem(const char* op, char sep) {
+    Out() = ShapeProblem(op, sep);
+    return Out().c_str();
 }
 
 int gorva_shape(const char* op, char sep) {

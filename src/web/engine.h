@@ -14,9 +14,13 @@ namespace gorva::web {
 // prompt reads it, with `sep` as the decimal separator; 1 when not given).
 void ApplyShape(TrussData& t, const std::string& op, char sep);
 
+// What is wrong with a --shape KIND[:F] of the batch command, as gorva-batch
+// words it; empty when nothing is.
+std::string ShapeProblem(const std::string& op, char sep);
+
 // The batch command on one file (none: the start-up truss): read it, bring it
-// into the drawing's state, apply `ops` in order, save it to `save` if one is
-// given, solve and write Gorva.tex and Gorva.txt into `out_dir`.
+// into the drawing's state, apply `ops` in order, solve, write Gorva.tex and
+// Gorva.txt into `out_dir`, then save the model to `save` if one is given.
 void RunBatchFile(TrussData& t, const std::string& in, const std::string& out_dir, const std::string& save,
                   const std::vector<std::string>& ops);
 
@@ -29,6 +33,7 @@ int gorva_open(const char* path);
 int gorva_save(const char* path);
 const char* gorva_model_json(char sep);
 const char* gorva_controls_to_model(const char* texts, char sep);
+const char* gorva_shape_problem(const char* op, char sep);
 int gorva_shape(const char* op, char sep);
 const char* gorva_picture_svg(int width, int height, int box1_height);
 int gorva_click(int x, int y);

@@ -3,8 +3,7 @@
 // puppeteer-core): load it, open a data file, change a value, Solve, and
 // download Gorva.txt, Gorva.tex and the saved data file, which must be the
 // bytes gorva-batch writes for the same truss; a bad number must bring the
-// desktop's message. Prints the page's load time, a Solve's time and the
-// size of the engine.
+// desktop's message. (bench/web_bench.mjs times the page.)
 //
 //   node tests/web/browser.mjs [--batch build/gorva-batch] [--chromium /usr/bin/chromium]
 import { spawnSync } from 'node:child_process';
@@ -85,11 +84,8 @@ try {
     return fs.existsSync(f) ? fs.readFileSync(f) : Buffer.alloc(0);
   };
 
-  // Load: from the start of the navigation to a form that takes input.
   await page.goto(url);
   await page.waitForSelector('body[data-ready="1"]', { timeout: 10000 });
-  const t = await page.evaluate(() => ({ ...window.gorvaTimings, nav: performance.getEntriesByType('navigation')[0].domContentLoadedEventEnd }));
-  console.log(`page load to a usable form: ${t.ready.toFixed(0)} ms (document ${t.nav.toFixed(0)} ms, engine loaded at ${t.engine.toFixed(0)} ms)`);
   check(await page.$eval('#picture svg', (s) => s.querySelectorAll('line').length > 20), 'the start-up truss is drawn');
 
   // Open the data file, then change a(1).
@@ -101,16 +97,8 @@ try {
   await a1.type('2.5');
   await page.keyboard.press('Tab');
 
-  // Solve, several times for the time of one; then the downloads.
-  const times = [], shown = [];
-  for (let i = 0; i < 21; ++i) {
-    await page.click('#solve');
-    const t = await page.evaluate(() => window.gorvaTimings);
-    times.push(t.solve);
-    shown.push(t.results);
-  }
-  const median = (v) => v.sort((x, y) => x - y)[10].toFixed(2);
-  console.log(`Solve with both reports: median ${median(times)} ms; the results and the force diagram shown: median ${median(shown)} ms`);
+  // Solve, then the downloads.
+  await page.click('#solve');
   check(await page.$eval('#results', (r) => !r.hidden), 'Solve shows the results');
   check((await page.$$eval('#forces tbody tr', (rows) => rows.length)) === 11, 'the results table has N + 1 rows');
   check(/^Xa=.*, Ya=.*, Yb=/.test(await page.$eval('#reactions', (e) => e.textContent)), 'the reactions line');
@@ -153,8 +141,7 @@ try {
   server.close();
 }
 const wasm = fs.statSync(path.join(site, 'gorva.wasm')).size;
-console.log(`gorva.wasm: ${wasm} bytes`);
-check(wasm < 500 * 1024, 'gorva.wasm under 500 KB');
+check(wasm < 500 * 1024, `gorva.wasm under 500 KB (${wasm} bytes)`);
 if (failures.length > 0) {
   console.log(`browser test: ${failures.length} failed (files in ${work})`);
   process.exit(1);
