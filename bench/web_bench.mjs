@@ -10,7 +10,6 @@
 //
 //   node bench/web_bench.mjs [--runs N] [--loads N] [--chromium /usr/bin/chromium]
 import { spawnSync } from 'node:child_process';
-import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import fs from 'node:fs';
@@ -18,6 +17,8 @@ import path from 'node:path';
 import process from 'node:process';
 import zlib from 'node:zlib';
 import { fileURLToPath } from 'node:url';
+
+import { chromiumArgs, serveSite } from '../tests/web/page_host.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const web = path.join(root, 'build-web');
@@ -98,27 +99,13 @@ console.log(`node build-web/gorva-batch.mjs: one file ${one.toFixed(0)} ms; 100 
 fs.rmSync(work, { recursive: true, force: true });
 
 // The page, served as any static server serves it.
-const site = path.join(web, 'site');
-const types = { '.html': 'text/html', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
-  const file = path.join(site, path.normalize(name));
-  if (!file.startsWith(site) || !fs.existsSync(file)) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  res.end(fs.readFileSync(file));
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const { server, url } = await serveSite(path.join(web, 'site'));
 const { default: puppeteer } = await import('puppeteer-core');
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'gorva-web-bench-profile-'));
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`],
+  args: chromiumArgs(profile),
 });
 try {
   const ready = [];

@@ -8,12 +8,13 @@
 //   node tests/web/browser.mjs [--batch build/gorva-batch] [--chromium /usr/bin/chromium]
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import process from 'node:process';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
+
+import { chromiumArgs, serveSite } from './page_host.mjs';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const opts = { batch: path.join(root, 'build/gorva-batch'), chromium: '/usr/bin/chromium' };
@@ -47,28 +48,12 @@ run(['--out', path.join(work, 'native'), '--save', path.join(work, 'native-saved
 const wasmRun = spawnSync(process.execPath, [path.join(root, 'build-web/gorva-batch.mjs'), '--out', path.join(work, 'wasm'), edited]);
 if (wasmRun.status !== 0) throw new Error(`gorva-batch.mjs: ${wasmRun.stderr}`);
 
-// A static file server for the page, as any would serve it.
-const types = { '.html': 'text/html', '.mjs': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/$/, '/index.html');
-  const file = path.join(site, path.normalize(name));
-  if (!file.startsWith(site) || !fs.existsSync(file)) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/`;
+const { server, url } = await serveSite(site);
 
 const browser = await puppeteer.launch({
   executablePath: opts.chromium,
   headless: true,
-  args: [
-    '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', `--user-data-dir=${path.join(work, 'profile')}`, '--lang=en-US',
-  ],
+  args: [...chromiumArgs(path.join(work, 'profile')), '--lang=en-US'],
 });
 try {
   const page = await browser.newPage();
