@@ -561,8 +561,8 @@ TEST(SolveTrussProperty, SkippingZerosIsBitIdenticalToThePlainLoop) {
 TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
     std::mt19937 rng(4242);
     auto t = std::make_unique<TrussData>();
-    static EqMatrixType input, skipped_matrix, plain_matrix;
-    static decltype(TrussData::Solution) rhs, skipped_solution, plain_solution;
+    static EqMatrixType input, plain_matrix;
+    static decltype(TrussData::Solution) rhs, plain_solution;
     auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
     int stopped = 0;
     for (int run = 0; run < 800; ++run) {
@@ -578,43 +578,36 @@ TEST(GaussSolveProperty, SkippingZerosIsBitIdenticalOnSparseSystems) {
             }
             for (int j = 1; j <= 2; ++j) rhs[r][j] = uni(0, 1) < 0.5 ? 0 : uni(-10, 10);
         }
-        EqMatrix = input;
-        t->Solution = rhs;
-        GaussResult a;
-        const std::string skipped_error = RunErrorText([&] { a = GaussSolveModel(*t, Elimination::SkipZeros); });
-        skipped_matrix = EqMatrix;
-        skipped_solution = t->Solution;
-        EqMatrix = input;
-        t->Solution = rhs;
-        GaussResult b;
-        const std::string plain_error = RunErrorText([&] { b = GaussSolveModel(*t, Elimination::Plain); });
-        ASSERT_EQ(skipped_error, plain_error) << "run " << run;
-        ASSERT_EQ(a.solved, b.solved) << "run " << run;
-        ASSERT_EQ(a.stop_column, b.stop_column) << "run " << run;
-        stopped += !b.solved;
-        for (int r = 1; r <= n; ++r) {
-            for (int j = 1; j <= 2; ++j)
-                ASSERT_EQ(skipped_solution[r][j].Bytes(), t->Solution[r][j].Bytes()) << "run " << run;
-            for (int c = 1; c <= n; ++c)
-                ASSERT_EQ(skipped_matrix[r][c].Bytes(), EqMatrix[r][c].Bytes()) << "run " << run;
-        }
-
         NonZeros told;
         for (int r = 1; r <= n; ++r)
             for (int c = 1; c <= n; ++c)
                 if (input[r][c].ToDouble() != 0 || uni(0, 1) < 0.1) told.columns[r].Add(c);
-        plain_matrix = EqMatrix;
-        plain_solution = t->Solution;
+
         EqMatrix = input;
         t->Solution = rhs;
-        const std::string told_error = RunErrorText(
-            [&] { GaussSolve(EqMatrix, n, RightHandSides(t->Solution, 2), Elimination::SkipZeros, nullptr, &told); });
-        ASSERT_EQ(told_error, plain_error) << "run " << run;
-        for (int r = 1; r <= n; ++r) {
-            for (int j = 1; j <= 2; ++j)
-                ASSERT_EQ(t->Solution[r][j].Bytes(), plain_solution[r][j].Bytes()) << "run " << run;
-            for (int c = 1; c <= n; ++c)
-                ASSERT_EQ(EqMatrix[r][c].Bytes(), plain_matrix[r][c].Bytes()) << "run " << run;
+        GaussResult plain;
+        const std::string plain_error = RunErrorText([&] { plain = GaussSolveModel(*t, Elimination::Plain); });
+        plain_matrix = EqMatrix;
+        plain_solution = t->Solution;
+        stopped += !plain.solved;
+        for (const NonZeros* nonzeros : std::initializer_list<const NonZeros*>{nullptr, &told}) {
+            const char* const way = nonzeros == nullptr ? ", zeros looked for" : ", zeros told";
+            EqMatrix = input;
+            t->Solution = rhs;
+            GaussResult skipped;
+            const std::string skipped_error = RunErrorText([&] {
+                skipped = GaussSolve(EqMatrix, n, RightHandSides(t->Solution, 2), Elimination::SkipZeros, nullptr,
+                                     nonzeros);
+            });
+            ASSERT_EQ(skipped_error, plain_error) << "run " << run << way;
+            ASSERT_EQ(skipped.solved, plain.solved) << "run " << run << way;
+            ASSERT_EQ(skipped.stop_column, plain.stop_column) << "run " << run << way;
+            for (int r = 1; r <= n; ++r) {
+                for (int j = 1; j <= 2; ++j)
+                    ASSERT_EQ(t->Solution[r][j].Bytes(), plain_solution[r][j].Bytes()) << "run " << run << way;
+                for (int c = 1; c <= n; ++c)
+                    ASSERT_EQ(EqMatrix[r][c].Bytes(), plain_matrix[r][c].Bytes()) << "run " << run << way;
+            }
         }
     }
     EXPECT_GT(stopped, 10);
