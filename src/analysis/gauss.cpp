@@ -41,8 +41,9 @@ struct System {
     Real48& a(int r, int c) const { return A.Unchecked(r).Unchecked(c); }
     Real48& rhs(int r, int j) const { return b.Unchecked(r, j); }
 
-    void ExchangeRows(int i, int p, int from_column) const {
-        for (int c = from_column; c <= n; ++c) std::swap(a(i, c), a(p, c));
+    // Rows i and p from column i on (both hold 0 left of it).
+    void ExchangeRows(int i, int p) const {
+        for (int c = i; c <= n; ++c) std::swap(a(i, c), a(p, c));
         for (int j = 1; j <= m; ++j) std::swap(rhs(i, j), rhs(p, j));
     }
 
@@ -93,7 +94,7 @@ GaussResult System::Plain(EliminationSteps& steps) const {
                 pivot_row = r;
             }
         }
-        if (pivot_row != 0) ExchangeRows(i, pivot_row, i);
+        if (pivot_row != 0) ExchangeRows(i, pivot_row);
         steps.pivot_row[i] = pivot_row != 0 ? pivot_row : i;
         steps.first[i] = multipliers;
         if (PivotTooSmall(a(i, i), a(1, 1))) return {false, i};
