@@ -90,6 +90,21 @@ Outcome Solve(TrussData& t, const System& s, Elimination way) {
     return ::testing::AssertionSuccess();
 }
 
+// Rows 1 to 3 use none of each other's unknowns. Row 1's first term
+// 2^-30 * 2^-100 stores as 0, so its sum is 2^-100 and not 2^-100 + 2^-130
+// (which a Real48 could hold): x1 = -2^-100.
+System TinySumAmongIndependentRows() {
+    return {"rows that use none of each other's unknowns, a sum falls below the smallest Real48",
+            {{1, 0, 0, P2(-100), P2(-100), 0},
+             {0, 1, 0, 0, 0, 1},
+             {0, 0, 1, 1, 0, 0},
+             {0, 0, 0, 1, 0, 0},
+             {0, 0, 0, 0, 1, 0},
+             {0, 0, 0, 0, 0, 1}},
+            {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{P2(-30), 0}}, {{1, 0}}, {{3, 0}}},
+            ""};
+}
+
 // Systems whose values leave the Real48 range in each phase of the
 // elimination. The outcome is worked out by hand in each comment; skipping
 // zeros must also leave every table exactly as the plain loop does.
@@ -132,17 +147,7 @@ TEST(GaussSolveRange, ValuesLeavingTheRangeMatchThePlainLoop) {
           {0, 0, 0, 0, 0, 1}},
          {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{3, 0}}, {{1, 0}}, {{3, 0}}},
          "Floating point overflow"},
-        // Row 1's first term 2^-30 * 2^-100 stores as 0, so its sum is 2^-100
-        // and not 2^-100 + 2^-130 (which a Real48 could hold): x1 = -2^-100.
-        {"rows summed together, a sum falls below the smallest Real48",
-         {{1, 0, 0, P2(-100), P2(-100), 0},
-          {0, 1, 0, 0, 0, 1},
-          {0, 0, 1, 1, 0, 0},
-          {0, 0, 0, 1, 0, 0},
-          {0, 0, 0, 0, 1, 0},
-          {0, 0, 0, 0, 0, 1}},
-         {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{P2(-30), 0}}, {{1, 0}}, {{3, 0}}},
-         ""},
+        TinySumAmongIndependentRows(),
         // The same sum in a row summed on its own (row 1 uses unknown 2).
         {"a row's sum falls below the smallest Real48",
          {{1, 1, P2(-100), P2(-100)}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}},
@@ -168,15 +173,7 @@ TEST(GaussSolveRange, TinyValuesGiveTheWorkedResults) {
     EXPECT_EQ(static_cast<Float80>(t->Solution[1][1]), -0.25);  // (1 - 2) / 4
     EXPECT_EQ(static_cast<Float80>(t->Solution[1][2]), -0.5);   // (1 - 3) / 4
 
-    const System batch{"",
-                       {{1, 0, 0, P2(-100), P2(-100), 0},
-                        {0, 1, 0, 0, 0, 1},
-                        {0, 0, 1, 1, 0, 0},
-                        {0, 0, 0, 1, 0, 0},
-                        {0, 0, 0, 0, 1, 0},
-                        {0, 0, 0, 0, 0, 1}},
-                       {{{0, 0}}, {{5, 0}}, {{1, 0}}, {{P2(-30), 0}}, {{1, 0}}, {{3, 0}}},
-                       ""};
+    const System batch = TinySumAmongIndependentRows();
     Solve(*t, batch, Elimination::SkipZeros);
     EXPECT_EQ(static_cast<Float80>(t->Solution[1][1]), -P2(-100));
     EXPECT_EQ(static_cast<Float80>(t->Solution[2][1]), 2);               // 5 - 3
