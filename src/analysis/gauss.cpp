@@ -51,13 +51,14 @@ struct System {
     // rows[0 .. count-1], over the columns right of the diagonal where row
     // i holds values (cols) and the right-hand sides. A multiplier that is
     // 0 changes nothing, which SkipZeros passes over. The divisions come
-    // first, all of them, so that they overlap; they store nothing and
-    // cannot raise (no row is larger than the pivot in column i), so the
-    // stores stay in the plain loop's order.
+    // first, all of them, so that they overlap. They cannot raise (no row
+    // is larger than the pivot in column i) and write only into mult, so
+    // the tables' stores stay in the plain loop's order. mult has room for
+    // count values and is declared once per solve by the caller: a Real48
+    // array is cleared wherever it is declared.
     template <bool skip_zeros>
     void Eliminate(int i, const int* rows, int count, const IndexList& cols, EliminationSteps& steps,
-                   int& multipliers) const {
-        Real48 mult[MaxEq];
+                   int& multipliers, Real48* mult) const {
         for (int k = 0; k < count; ++k) mult[k] = Div(a(rows[k], i), a(i, i));
         for (int k = 0; k < count; ++k) {
             const int r = rows[k];
@@ -83,6 +84,7 @@ struct System {
 // The loop as written: every row, every column, every step.
 GaussResult System::Plain(EliminationSteps& steps) const {
     int multipliers = 0;
+    Real48 mult[MaxEq];
     for (int i = 1; i <= n - 1; ++i) {
         // The first row strictly larger in magnitude than all above it and
         // than row i.
@@ -104,7 +106,7 @@ GaussResult System::Plain(EliminationSteps& steps) const {
         IndexList& cols = steps.upper[i];
         cols.count = 0;
         for (int c = i + 1; c <= n; ++c) cols.at[cols.count++] = c;
-        Eliminate<false>(i, rows, n - i, cols, steps, multipliers);
+        Eliminate<false>(i, rows, n - i, cols, steps, multipliers, mult);
     }
     steps.first[n] = multipliers;
     return BackSubstitute(steps.upper);
@@ -132,6 +134,7 @@ GaussResult System::SkippingZeros(EliminationSteps& steps, const NonZeros* given
     }
 
     int multipliers = 0;
+    Real48 mult[MaxEq];
     for (int i = 1; i <= n - 1; ++i) {
         // The pivot search over the rows below i that may hold a value in
         // column i: a row that holds 0 can be no pivot. Doubles hold the
@@ -176,7 +179,7 @@ GaussResult System::SkippingZeros(EliminationSteps& steps, const NonZeros* given
         by_lead[i].ForEach([&](int r) { rows[count++] = r; });
         by_lead[i] = IndexSet();
         const int first = multipliers;
-        Eliminate<true>(i, rows, count, cols, steps, multipliers);
+        Eliminate<true>(i, rows, count, cols, steps, multipliers, mult);
         for (int k = first; k < multipliers; ++k) columns[steps.row[k]] = columns[steps.row[k]] | fill;
         for (int k = 0; k < count; ++k) {
             const int r = rows[k];
