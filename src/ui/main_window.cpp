@@ -248,7 +248,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::redraw() {
     try {
-        controlsToModel();
+        try {
+            controlsToModel();
+        } catch (...) {
+            if (results_) results_->BoxesUnreadable(ErrorText(std::current_exception()));
+            throw;
+        }
         boxes_changed_ = false;
         if (results_) results_->FollowTruss();
         const int w = trussView->width(), h = trussView->height();
