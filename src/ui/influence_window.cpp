@@ -30,6 +30,7 @@
 #include "analysis/solve.h"
 #include "analysis/unknowns.h"
 #include "draw/influence_drawing.h"
+#include "files/data_file.h"
 #include "files/influence_table.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
@@ -495,7 +496,7 @@ void InfluenceWindow::SaveTable() {
     if (!path) return;
     // Named as File → Save names the data file it cannot write.
     const std::string file = path->toStdString();
-    NamingFileOnIoError(file, [&] { WriteInfluenceCsv(file, *lines_, q, P); });
+    NamingFileOnIoError(file, [&] { WriteWholeFile(file, InfluenceCsv(*lines_, q, P)); });
 }
 
 void AddInfluenceCommand(MainWindow& form) {

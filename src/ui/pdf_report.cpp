@@ -28,9 +28,9 @@
 #include "draw/influence_drawing.h"
 #include "draw/truss_drawing.h"
 #include "draw/truss_fit.h"
+#include "files/data_file.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
-#include "rtl/textfile.h"
 #include "ui/error_report.h"
 #include "ui/qt_canvas.h"
 #include "ui/window_font.h"
@@ -559,7 +559,7 @@ void WritePdfReport(TrussData& t, const std::string& path, const PdfReportOption
         Compose(draw, t, r, options, file, date);
     }
     pdf.close();
-    WriteFileBytes(path, std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
+    WriteWholeFile(path, pdf.data().toStdString());
 }
 
 }  // namespace gorva

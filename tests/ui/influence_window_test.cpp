@@ -316,6 +316,23 @@ void InfluenceWindowTest::tableThatCannotBeSavedNamesTheFileAndTheReason() {
     QVERIFY2(message[1].startsWith(QStringLiteral("Файл: ") + folder + QStringLiteral(" — ")), qPrintable(message[1]));
     QVERIFY(message[1].size() > QStringLiteral("Файл: ").size() + folder.size() + 3);  // a reason
     QVERIFY(QFileInfo(folder).isDir());
+
+    // A disk that fills up half way: the file keeps its old bytes.
+    f.errors.clear();
+    const QString csv = f.Path("Influence.csv");
+    {
+        QFile old(csv);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    w->SaveDialog = [&]() -> std::optional<QString> { return csv; };
+    {
+        FileSizeLimit full(100);  // less than the table's header line
+        w->SaveButton->click();
+    }
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains(csv), qPrintable(f.errors[0]));
+    QCOMPARE(ReadFile(csv), QByteArray("the old file"));
 }
 
 void InfluenceWindowTest::singularTrussReportsTheSolveErrorAndShowsNothing() {
