@@ -67,6 +67,7 @@ private slots:
     void singularTrussReportsTheSolveErrorAndShowsNothing();
     void drawingGrowsWithTheWindow();
     void linesFollowTheMainWindowsTruss();
+    void pictureThatCannotBeWrittenIsNoUnreadableBox();
 };
 
 void InfluenceWindowTest::commandIsTheLastMenuAndUsesTheBoxesAsTheyStand() {
@@ -439,6 +440,23 @@ void InfluenceWindowTest::linesFollowTheMainWindowsTruss() {
     QVERIFY(w->Notice->isVisible());
     QCOMPARE(w->Lines().N, 6);
     QCOMPARE(f.errors.size(), 1);  // no message of the window's own
+}
+
+// Truss.jpg cannot be written (a folder of that name): every drawing ends
+// with that message, but the boxes were read, so the lines follow them and
+// no notice speaks of a box that cannot be read.
+void InfluenceWindowTest::pictureThatCannotBeWrittenIsNoUnreadableBox() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    f.RemovePicture();
+    QVERIFY(QDir(f.Path("")).mkdir("Truss.jpg"));
+    Type(f.Box(Numbered(kLengthBox, 2)), Dec("4.5"));
+    f.form->clientAreaClicked();
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains("Truss.jpg"), qPrintable(f.errors[0]));
+    QCOMPARE(w->Lines().X[3].ToDouble(), 7.5);
+    QVERIFY(!w->Notice->isVisible());
 }
 
 QTEST_MAIN(InfluenceWindowTest)
