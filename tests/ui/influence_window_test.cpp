@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "analysis/moving_load.h"
 #include "analysis/solve.h"
@@ -68,6 +70,7 @@ private slots:
     void drawingGrowsWithTheWindow();
     void linesFollowTheMainWindowsTruss();
     void pictureThatCannotBeWrittenIsNoUnreadableBox();
+    void saveDialogAddsTheExtension();
 };
 
 void InfluenceWindowTest::commandIsTheLastMenuAndUsesTheBoxesAsTheyStand() {
@@ -457,6 +460,32 @@ void InfluenceWindowTest::pictureThatCannotBeWrittenIsNoUnreadableBox() {
     QVERIFY2(f.errors[0].contains("Truss.jpg"), qPrintable(f.errors[0]));
     QCOMPARE(w->Lines().X[3].ToDouble(), 7.5);
     QVERIFY(!w->Notice->isVisible());
+}
+
+// The platform's dialog of «Сохранить CSV…» suggests Influence.csv and, as
+// the main window's export dialogs do, adds the extension to a name typed
+// without one.
+void InfluenceWindowTest::saveDialogAddsTheExtension() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    QString suggested;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->selectFile(f.Path("таблица"));
+        static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+    };
+    QTimer::singleShot(0, answer);
+    w->SaveButton->click();
+    QCOMPARE(suggested, QString("Influence.csv"));
+    QVERIFY(f.errors.isEmpty());
+    QVERIFY(!QFile::exists(f.Path("таблица")));
+    QVERIFY(ReadFile(f.Path("таблица.csv")).startsWith("k,bar,"));
 }
 
 QTEST_MAIN(InfluenceWindowTest)
