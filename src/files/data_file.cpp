@@ -315,6 +315,18 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
     file.Close();
 }
 
+}  // namespace
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    // Written in place, a file the user may not write was refused; the
+    // rename would replace it all the same.
+    const std::string target = FollowLinks(path);
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) RaiseCreateErrno(errno);
+    ReplaceFile(path, bytes);
+}
+
+namespace {
+
 // --- reading ---------------------------------------------------------------
 
 // The offending text as a message shows it: UTF-8, control characters as

@@ -23,6 +23,12 @@ namespace gorva {
 // error names the file on a second line after the run time's text.
 void SaveTrussFile(const TrussData& t);
 
+// Writes `bytes` made whole in memory (a PDF, an SVG, a table) to `path` as
+// SaveTrussFile writes the data file, so that a failure half way (a full
+// disk) leaves the old file whole and nothing beside it; a file the user may
+// not write is refused. The I/O error does not name the file.
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+
 // The bytes SaveTrussFile writes: Windows-1251, CR LF. A field whose text
 // fills its width gets one blank in front of it (but the first field of a
 // line), so that every file written reads back.

@@ -30,6 +30,7 @@
 #include "analysis/solve.h"
 #include "analysis/unknowns.h"
 #include "draw/influence_drawing.h"
+#include "files/data_file.h"
 #include "files/influence_table.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
@@ -487,15 +488,20 @@ void InfluenceWindow::SaveTable() {
     if (SaveDialog) {
         path = SaveDialog();
     } else {
-        const QString chosen = QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить таблицу"),
-                                                            QString::fromLatin1(kInfluenceCsvName),
-                                                            QStringLiteral("CSV (*.csv);;Все файлы (*)"));
-        if (!chosen.isEmpty()) path = chosen;
+        QFileDialog dialog(this, QStringLiteral("Сохранить таблицу"), QString(),
+                           QStringLiteral("CSV (*.csv);;Все файлы (*)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // A name typed without an extension gets it, as in the main window's
+        // export dialogs.
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        dialog.selectFile(QString::fromLatin1(kInfluenceCsvName));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().first();
     }
     if (!path) return;
     // Named as File → Save names the data file it cannot write.
     const std::string file = path->toStdString();
-    NamingFileOnIoError(file, [&] { WriteInfluenceCsv(file, *lines_, q, P); });
+    NamingFileOnIoError(file, [&] { WriteWholeFile(file, InfluenceCsv(*lines_, q, P)); });
 }
 
 void AddInfluenceCommand(MainWindow& form) {

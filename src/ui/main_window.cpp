@@ -247,8 +247,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // Drawing
 
 void MainWindow::redraw() {
+    bool read = false;
     try {
-        controlsToModel();
+        try {
+            controlsToModel();
+        } catch (...) {
+            if (results_) results_->BoxesUnreadable(ErrorText(std::current_exception()));
+            throw;
+        }
+        read = true;
         boxes_changed_ = false;
         if (results_) results_->FollowTruss();
         const int w = trussView->width(), h = trussView->height();
@@ -270,7 +277,8 @@ void MainWindow::redraw() {
     } catch (...) {
         trussView->Flush();
         quiet_repaint_ = true;
-        emit trussChanged(false);
+        // A picture that cannot be written still leaves the boxes read.
+        emit trussChanged(read);
         throw;
     }
     emit trussChanged(true);

@@ -139,9 +139,10 @@ signals:
     // The window has closed for good (the data file was written).
     void closed();
     // After every drawing of the truss: `drawn` when the model now holds the
-    // boxes as they stand; false when the drawing failed, mostly on a box
-    // that could not be read (the model then keeps the last truss that
-    // could). Its receivers must not raise.
+    // boxes as they stand, also when the drawing failed after reading them
+    // (Truss.jpg could not be written); false when a box could not be read
+    // (the model then keeps the last truss that could). Its receivers must
+    // not raise.
     void trussChanged(bool drawn);
 
 protected:

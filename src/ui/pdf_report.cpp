@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QPolygon>
 
 #include "analysis/displacements.h"
@@ -28,9 +30,9 @@
 #include "draw/influence_drawing.h"
 #include "draw/truss_drawing.h"
 #include "draw/truss_fit.h"
+#include "files/data_file.h"
 #include "rtl/errors.h"
 #include "rtl/numtext.h"
-#include "rtl/textfile.h"
 #include "ui/error_report.h"
 #include "ui/qt_canvas.h"
 #include "ui/window_font.h"
@@ -143,19 +145,26 @@ public:
         return f;
     }
 
-    // A line of text; `right` is drawn on the same line at the right margin.
+    // A line of text, continued on the lines below where it is wider than
+    // the page; `right` is drawn on its first line at the right margin.
     void Line(const QString& text, double points, bool emphasis = false, const QString& right = {}) {
         const QFont font = FontOf(points);
         const QFontMetricsF fm(font, &writer_);
-        Need(fm.lineSpacing());
-        if (painter_) {
-            painter_->setFont(font);
-            painter_->setPen(emphasis ? kEmphasis : Qt::black);
-            painter_->drawText(QPointF(0, y_ + fm.ascent()), text);
-            if (!right.isEmpty()) painter_->drawText(QPointF(width_ - fm.horizontalAdvance(right), y_ + fm.ascent()), right);
-            painter_->setPen(Qt::black);
+        const double room =
+            right.isEmpty() ? width_ : width_ - fm.horizontalAdvance(right) - fm.horizontalAdvance(QStringLiteral("    "));
+        const QStringList lines = Wrapped(text, font, room);
+        for (int i = 0; i < lines.size(); ++i) {
+            Need(fm.lineSpacing());
+            if (painter_) {
+                painter_->setFont(font);
+                painter_->setPen(emphasis ? kEmphasis : Qt::black);
+                painter_->drawText(QPointF(0, y_ + fm.ascent()), lines[i]);
+                if (i == 0 && !right.isEmpty())
+                    painter_->drawText(QPointF(width_ - fm.horizontalAdvance(right), y_ + fm.ascent()), right);
+                painter_->setPen(Qt::black);
+            }
+            y_ += fm.lineSpacing();
         }
-        y_ += fm.lineSpacing();
     }
 
     void Space(double points) { y_ += points * unit_; }
@@ -261,11 +270,13 @@ public:
     void Figure(const QString& heading, const QString& intro, const std::function<void(Canvas&)>& draw, int w,
                 int h, const QStringList& below = {}) {
         const double text = LineHeight(kTextSize);
+        const auto lines = [&](const QString& s) { return static_cast<double>(Wrapped(s, FontOf(kTextSize), width_).size()); };
         const double drawing = width_ * h / w;
         double whole = drawing;
         if (!heading.isEmpty()) whole += (6 + 2) * unit_ + LineHeight(kHeadingSize);
-        if (!intro.isEmpty()) whole += text + 3 * unit_;
-        if (!below.isEmpty()) whole += 2 * unit_ + below.size() * text;
+        if (!intro.isEmpty()) whole += lines(intro) * text + 3 * unit_;
+        if (!below.isEmpty()) whole += 2 * unit_;
+        for (const QString& line : below) whole += lines(line) * text;
         Need(whole);
         if (!heading.isEmpty()) {
             Space(6);
@@ -294,6 +305,24 @@ public:
 
 private:
     double LineHeight(double points) const { return QFontMetricsF(FontOf(points), &writer_).lineSpacing(); }
+
+    // `text` in lines no wider than `room`: broken at blanks, and inside a
+    // word only where the word alone is wider.
+    QStringList Wrapped(const QString& text, const QFont& font, double room) const {
+        QTextLayout layout(text, font, &writer_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(room);
+            lines << text.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+        if (lines.isEmpty()) lines << text;
+        return lines;
+    }
 
     void Need(double h) {
         if (y_ + h > bottom_ && y_ > 0) NewPage();
@@ -559,7 +588,7 @@ void WritePdfReport(TrussData& t, const std::string& path, const PdfReportOption
         Compose(draw, t, r, options, file, date);
     }
     pdf.close();
-    WriteFileBytes(path, std::string_view(pdf.data().constData(), static_cast<std::size_t>(pdf.data().size())));
+    WriteWholeFile(path, pdf.data().toStdString());
 }
 
 }  // namespace gorva

@@ -38,7 +38,7 @@ struct PdfReportOptions {
 // Writes the report of the results that `t` holds (call SolveTruss first) to
 // `path`. Sets t.Span as every drawing does. Raises a RunError when the file
 // cannot be written or the model cannot be drawn; the file is then not
-// created.
+// created, or keeps what it held.
 void WritePdfReport(TrussData& t, const std::string& path, const PdfReportOptions& options = {});
 
 }  // namespace gorva

@@ -330,6 +330,14 @@ void ResultsWindow::FollowTruss() {
     SolveLive();
 }
 
+void ResultsWindow::BoxesUnreadable(const QString& reason) {
+    live_stale_ = false;
+    displaced_ = false;
+    live_reason_ = QStringLiteral("в главном окне есть поле, которое не читается: ") + reason;
+    diagramView_->ShowReason(live_reason_);
+    ShowDisplacements();
+}
+
 void ResultsWindow::SolveLive() {
     live_stale_ = false;
     displaced_ = false;

@@ -49,6 +49,9 @@ public:
     // do so when it is shown. Raises nothing: a truss that cannot be solved
     // shows why in their place.
     void FollowTruss();
+    // The main window could not read its boxes: until it draws a truss
+    // again, the live tabs show this reason instead of the last truss.
+    void BoxesUnreadable(const QString& reason);
 
     // EF in kN from the boxes E (MPa) and A (cm²); 0 unless both hold a
     // positive number.

@@ -5,8 +5,8 @@
 #include <QSvgGenerator>
 
 #include "draw/truss_drawing.h"
+#include "files/data_file.h"
 #include "rtl/errors.h"
-#include "rtl/textfile.h"
 #include "ui/qt_canvas.h"
 #include "ui/window_font.h"
 
@@ -28,7 +28,7 @@ void WriteSvgPicture(TrussData& t, const std::string& path) {
         ScreenLayout layout;
         DrawTruss(canvas, canvas, t, layout, kPictureWidth, kPictureHeight, kBox1Height);
     }
-    WriteFileBytes(path, std::string_view(svg.data().constData(), static_cast<std::size_t>(svg.data().size())));
+    WriteWholeFile(path, svg.data().toStdString());
 }
 
 }  // namespace gorva

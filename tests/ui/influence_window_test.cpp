@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTimer>
 
 #include "analysis/moving_load.h"
 #include "analysis/solve.h"
@@ -67,6 +69,8 @@ private slots:
     void singularTrussReportsTheSolveErrorAndShowsNothing();
     void drawingGrowsWithTheWindow();
     void linesFollowTheMainWindowsTruss();
+    void pictureThatCannotBeWrittenIsNoUnreadableBox();
+    void saveDialogAddsTheExtension();
 };
 
 void InfluenceWindowTest::commandIsTheLastMenuAndUsesTheBoxesAsTheyStand() {
@@ -316,6 +320,23 @@ void InfluenceWindowTest::tableThatCannotBeSavedNamesTheFileAndTheReason() {
     QVERIFY2(message[1].startsWith(QStringLiteral("Файл: ") + folder + QStringLiteral(" — ")), qPrintable(message[1]));
     QVERIFY(message[1].size() > QStringLiteral("Файл: ").size() + folder.size() + 3);  // a reason
     QVERIFY(QFileInfo(folder).isDir());
+
+    // A disk that fills up half way: the file keeps its old bytes.
+    f.errors.clear();
+    const QString csv = f.Path("Influence.csv");
+    {
+        QFile old(csv);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the old file");
+    }
+    w->SaveDialog = [&]() -> std::optional<QString> { return csv; };
+    {
+        FileSizeLimit full(100);  // less than the table's header line
+        w->SaveButton->click();
+    }
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains(csv), qPrintable(f.errors[0]));
+    QCOMPARE(ReadFile(csv), QByteArray("the old file"));
 }
 
 void InfluenceWindowTest::singularTrussReportsTheSolveErrorAndShowsNothing() {
@@ -422,6 +443,49 @@ void InfluenceWindowTest::linesFollowTheMainWindowsTruss() {
     QVERIFY(w->Notice->isVisible());
     QCOMPARE(w->Lines().N, 6);
     QCOMPARE(f.errors.size(), 1);  // no message of the window's own
+}
+
+// Truss.jpg cannot be written (a folder of that name): every drawing ends
+// with that message, but the boxes were read, so the lines follow them and
+// no notice speaks of a box that cannot be read.
+void InfluenceWindowTest::pictureThatCannotBeWrittenIsNoUnreadableBox() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    f.RemovePicture();
+    QVERIFY(QDir(f.Path("")).mkdir("Truss.jpg"));
+    Type(f.Box(Numbered(kLengthBox, 2)), Dec("4.5"));
+    f.form->clientAreaClicked();
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains("Truss.jpg"), qPrintable(f.errors[0]));
+    QCOMPARE(w->Lines().X[3].ToDouble(), 7.5);
+    QVERIFY(!w->Notice->isVisible());
+}
+
+// The platform's dialog of «Сохранить CSV…» suggests Influence.csv and, as
+// the main window's export dialogs do, adds the extension to a name typed
+// without one.
+void InfluenceWindowTest::saveDialogAddsTheExtension() {
+    WindowFixture f;
+    InfluenceWindow* w = OpenInfluence(f);
+    QVERIFY(w);
+    QString suggested;
+    std::function<void()> answer = [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            QTimer::singleShot(20, answer);
+            return;
+        }
+        suggested = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->selectFile(f.Path("таблица"));
+        static_cast<QDialog*>(dialog)->accept();  // as its Save button does
+    };
+    QTimer::singleShot(0, answer);
+    w->SaveButton->click();
+    QCOMPARE(suggested, QString("Influence.csv"));
+    QVERIFY(f.errors.isEmpty());
+    QVERIFY(!QFile::exists(f.Path("таблица")));
+    QVERIFY(ReadFile(f.Path("таблица.csv")).startsWith("k,bar,"));
 }
 
 QTEST_MAIN(InfluenceWindowTest)

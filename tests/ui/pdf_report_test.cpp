@@ -240,6 +240,65 @@ private slots:
         QVERIFY2(more >= 2 && more <= 4, qPrintable(QString::number(more)));
     }
 
+    // What the user typed into the title block, a long file name and the
+    // design line of a heavily loaded truss stay whole on the paper, inside
+    // its margins, and the title does not run into the date beside it.
+    void longTextsStayOnThePage() {
+        QTemporaryDir dir;
+        auto t = testing::WorkedExample();
+        t->LoadForce[1] = 123456;
+        t->DataFileName = "расчёт_фермы_курсовой_проект_по_строительной_механике_вариант_17.txt";
+        SolveTruss(*t);
+        PdfReportOptions o;
+        o.decimal_separator = ',';
+        o.author = "Константинопольский Александр Владимирович и Преображенская Екатерина Святославовна";
+        o.group = "ПГС-21-1б (заочное отделение, второй поток)";
+        o.variant = "17";
+        o.influence = true;
+        o.live = 2.5;
+        const QString pdf = dir.filePath("Gorva.pdf");
+        WritePdfReport(*t, Local(pdf), o);
+
+        const QString boxes = Run("pdftotext", {"-bbox", pdf, "-"});
+        QVERIFY2(!boxes.isEmpty(), "pdftotext read the file");
+        const double width = QRegularExpression("<page width=\"([\\d.]+)\"").match(boxes).captured(1).toDouble();
+        const double margin = 15 / 25.4 * 72;
+        QVERIFY(width > 500);
+        struct Word {
+            QString text;
+            QRectF box;
+        };
+        QList<Word> words;
+        auto it = QRegularExpression("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
+                                     "([^<]*)</word>")
+                      .globalMatch(boxes);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            words.push_back({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                    QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        }
+        QVERIFY(words.size() > 100);
+        for (const Word& w : words)
+            QVERIFY2(w.box.left() >= margin - 1 && w.box.right() <= width - margin + 1,
+                     qPrintable(QString("%1 at %2..%3").arg(w.text).arg(w.box.left()).arg(w.box.right())));
+        // Every word typed is there.
+        QStringList shown;
+        for (const Word& w : words) shown << w.text;
+        for (const std::string& field : {o.author, o.group})
+            for (const QString& word : QString::fromStdString(field).split(' '))
+                QVERIFY2(shown.contains(word), qPrintable(word));
+        // The date, at the top right of the first page, stands clear of the
+        // title.
+        const QString date = QDate::currentDate().toString("dd.MM.yyyy");
+        const int first_page = int(boxes.left(boxes.indexOf("</page>")).count("<word "));
+        const auto at = std::min_element(words.begin(), words.begin() + first_page, [&](const Word& a, const Word& b) {
+            return (a.text == date ? a.box.top() : 1e9) < (b.text == date ? b.box.top() : 1e9);
+        });
+        QCOMPARE(at->text, date);
+        for (int i = 0; i < first_page; ++i)
+            if (&words[i] != &*at) QVERIFY2(!words[i].box.intersects(at->box), qPrintable(words[i].text));
+    }
+
     void fileThatCannotBeWrittenRaisesAndLeavesNothing() {
         QTemporaryDir dir;
         auto t = testing::WorkedExample();

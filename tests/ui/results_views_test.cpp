@@ -356,6 +356,48 @@ private slots:
         QVERIFY(Near(f.model->Solution[diagonal][1], 6.25));
         f.form->setResultsWindow(nullptr);
     }
+
+    // A box of the main window that cannot be read leaves no truss to show:
+    // the forces and displacements of the last one that could be read must
+    // not stand there as if they were the boxes', whether the window is open
+    // or is opened afterwards.
+    void unreadableBoxShowsNoOldTruss() {
+        WindowFixture f;
+        ResultsWindow results(*f.model, nullptr);
+        f.form->setResultsWindow(&results);
+        gorva::testing::SetWorkedExample(*f.model);
+        f.form->modelToControls();
+        f.form->drawTruss();
+        f.form->solveAction->trigger();
+        QVERIFY(results.isVisible());
+        auto* view = results.findChild<ForceDiagramView*>(kForceDiagramView);
+        auto* shape = results.findChild<DeformedShapeView*>(kDeformedShapeView);
+        auto* grid = results.findChild<QTableWidget*>(kDisplacementGrid);
+        QCOMPARE(int(view->Diagram().bars.size()), 9);
+
+        for (const bool open : {true, false}) {
+            if (!open) results.hide();
+            f.errors.clear();
+            Type(f.Box(gorva::names::Numbered(kLengthBox, 2)), "abc");
+            f.form->drawTruss();
+            QCOMPARE(f.errors.size(), 1);  // the main window's own message
+            if (!open) results.show();
+            QVERIFY2(view->Diagram().bars.empty(), open ? "open" : "opened afterwards");
+            QVERIFY2(view->Reason().contains("abc"), qPrintable(view->Reason()));
+            QCOMPARE(grid->rowCount(), 0);
+            QVERIFY(results.findChild<QLabel*>(kDisplacementReason)->text().contains("abc"));
+            QVERIFY(shape->Reason().contains("abc"));
+
+            // Put right: the truss is shown again, the load of 10 giving 6.25.
+            Type(f.Box(gorva::names::Numbered(kLengthBox, 2)), "3");
+            f.form->drawTruss();
+            const int diagonal = gorva::Unknowns(2).Diagonal(1);
+            QVERIFY(Near(view->Diagram().bars[diagonal - 1].force, 6.25));
+            QCOMPARE(grid->rowCount(), 6);
+        }
+        f.errors.clear();
+        f.form->setResultsWindow(nullptr);
+    }
     void cleanupTestCase() { gorva::SetErrorSink({}); }
 };
 

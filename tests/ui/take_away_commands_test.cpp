@@ -82,6 +82,33 @@ private slots:
         }
     }
 
+    // A disk that fills up half way: the file of that name keeps its old
+    // bytes, no part of the new one is left beside it, and the message
+    // names the file.
+    void fullDiskKeepsTheOldFile_data() { filesOfTheTrussAsTyped_data(); }
+    void fullDiskKeepsTheOldFile() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        WindowFixture f;
+        int asked = 0;
+        AnswerDialog(f, command, f.Path(file), &asked);
+        {
+            QFile old(f.Path(file));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old file");
+        }
+        const QStringList before = QDir(f.Path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        {
+            FileSizeLimit full(1000);  // far less than the picture
+            f.form->findChild<QAction*>(command)->trigger();
+        }
+        QCOMPARE(asked, 1);
+        QCOMPARE(f.errors.size(), 1);
+        QVERIFY2(f.errors[0].contains(f.Path(file)), qPrintable(f.errors[0]));
+        QCOMPARE(Start(f.Path(file), 100), QByteArray("the old file"));
+        QCOMPARE(QDir(f.Path("")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
     void cancelledDialogWritesNothing_data() { filesOfTheTrussAsTyped_data(); }
     void cancelledDialogWritesNothing() {
         QFETCH(QString, command);

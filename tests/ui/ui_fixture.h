@@ -2,7 +2,10 @@
 // errors caught by the test instead of a message box, typing helpers.
 #pragma once
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -50,6 +53,29 @@ public:
 private:
     QTemporaryDir dir_;
     QString old_dir_;
+};
+
+// While it lives, no file of this process may grow beyond `bytes`: a write
+// past it fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
 };
 
 // Types into a box as the user does: select everything, then the keys (an
