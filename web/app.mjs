@@ -78,6 +78,10 @@ let engine;
 let boxes;
 let boxesChanged = false;
 let fileName = 'tmpr.txt';
+// The panel count the count box last took, and the node the user last chose
+// for each support: the supports follow N to the lower chord and back.
+let panels = 1;
+const chosen = { A: 1, B: 1 };
 
 // --- messages
 
@@ -139,10 +143,10 @@ function modelToControls() {
   m.a.forEach((v, i) => (lengthBoxes[i].value = v));
   m.y.forEach((v, i) => (lowerBoxes[i].value = v));
   m.h.forEach((v, i) => (postBoxes[i].value = v));
-  $('A').value = m.A;
-  $('B').value = m.B;
+  $('A').value = chosen.A = m.A;
+  $('B').value = chosen.B = m.B;
   $('angle').value = m.angle;
-  $('N').value = m.N;
+  $('N').value = panels = m.N;
   $('Np').value = m.Np;
   showPanelRows(m.N);
   showLoadRows(m.Np);
@@ -193,14 +197,26 @@ function countChanged(box, max, show) {
 }
 
 function supportChanged(box) {
-  const n = intValue($('N').value);
   if (intValue(box.value) < 1) box.value = '1';
-  if (intValue(box.value) > n + 1) box.value = String(n + 1);
+  if (intValue(box.value) > panels + 1) box.value = String(panels + 1);
+  chosen[box.id] = intValue(box.value);
+}
+
+// Both supports stay on the lower chord, 1..N+1. A count typed key by key
+// passes through smaller ones ("12" through "1"), so a support moved in by
+// a smaller N goes back out to its chosen node when N grows again.
+function panelCountShown(n) {
+  panels = n;
+  showPanelRows(n);
+  for (const id of ['A', 'B']) {
+    if (/^\s*[+-]$/.test($(id).value)) continue;  // a number begun in the box
+    $(id).value = String(Math.min(Math.max(chosen[id], 1), n + 1));
+  }
 }
 
 function wireBoxes() {
   for (const b of boxes) b.addEventListener('input', () => (boxesChanged = true));
-  $('N').addEventListener('input', () => countChanged($('N'), MAX_PANELS, showPanelRows));
+  $('N').addEventListener('input', () => countChanged($('N'), MAX_PANELS, panelCountShown));
   $('Np').addEventListener('input', () => {
     if (countChanged($('Np'), MAX_LOADS, showLoadRows)) command(draw);
   });

@@ -50,6 +50,80 @@ if (wasmRun.status !== 0) throw new Error(`gorva-batch.mjs: ${wasmRun.stderr}`);
 
 const { server, url } = await serveSite(site);
 
+// A page of its own on the start-up truss, its downloads in a folder of
+// their own.
+async function freshPage(name) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="1"]', { timeout: 10000 });
+  const waitFile = async (file) => {
+    const f = path.join(dir, file);
+    for (let i = 0; i < 100 && !fs.existsSync(f); ++i) await new Promise((r) => setTimeout(r, 50));
+    return fs.existsSync(f) ? fs.readFileSync(f) : Buffer.alloc(0);
+  };
+  const type = async (selector, text) => {
+    const box = await page.$(selector);
+    await box.click({ clickCount: 3 });
+    await page.keyboard.press('Backspace');
+    await box.type(text);
+  };
+  const values = (...ids) => page.evaluate((list) => list.map((id) => document.getElementById(id).value).join(' '), ids);
+  return { page, errors, waitFile, type, values };
+}
+
+// The support boxes stay on the lower chord, nodes 1..N+1, as the count of
+// panels changes, and go back out to the node last chosen for them when it
+// grows again; the Solve then reports the truss the desktop reports.
+async function supportsFollowPanelCount() {
+  const { page, errors, waitFile, type, values } = await freshPage('supports');
+  const cases = [
+    // [box, text typed, then Tab?, A B expected]
+    ['#N', '7', true, '1 8'],
+    ['#N', '10', true, '1 11'],
+    ['#N', '12', false, '1 11'],  // typed through "1": B went to 2 and back
+    ['#N', '10', true, '1 11'],
+    ['#B', '5', true, '1 5'],
+    ['#N', '3', true, '1 4'],
+    ['#N', '10', true, '1 5'],
+    ['#N', '', true, '1 5'],  // an empty count: the supports keep to the last N
+    ['#B', '9', true, '1 9'],
+    ['#N', '1', true, '1 2'],
+    ['#N', '7', true, '1 8'],
+  ];
+  for (const [box, text, tab, expected] of cases) {
+    await type(box, text);
+    if (tab) await page.keyboard.press('Tab');
+    await page.evaluate(() => document.getElementById('message').close());
+    const shown = await values('A', 'B');
+    check(shown === expected, `${box} ${JSON.stringify(text)}: the supports show ${expected} (${shown})`);
+  }
+  // The start-up truss cut to 7 panels, B at the end of its lower chord.
+  const seven = path.join(work, 'seven.txt');
+  const l = fs.readFileSync(base, 'latin1').split('\r\n');
+  // N, Np, title, 10 lengths, 10 diagonals, title, 11 heights, then the loads and the supports.
+  const cut = ['7', ...l.slice(1, 10), ...l.slice(13, 20), ...l.slice(23, 32), ...l.slice(35)];
+  cut[cut.length - 2] = '      1      8  90.00';
+  fs.writeFileSync(seven, cut.join('\r\n'), 'latin1');
+  run(['--out', path.join(work, 'seven'), seven]);
+  await type('#N', '10');
+  await type('#B', '11');
+  await type('#N', '7');
+  await page.keyboard.press('Tab');
+  await page.click('#solve');
+  check((await page.$eval('#message', (d) => d.open)) === false, 'N = 7 after 10: Solve runs without a message');
+  await page.click('#get-txt');
+  const txt = await waitFile('Gorva.txt');
+  check(txt.equals(fs.readFileSync(path.join(work, 'seven/Gorva.txt'))), 'N = 7 after 10: Gorva.txt is the bytes of gorva-batch with B = 8');
+  check(errors.length === 0, `supports: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 const browser = await puppeteer.launch({
   executablePath: opts.chromium,
   headless: true,
@@ -121,6 +195,8 @@ try {
     `a bad number shows the message (${JSON.stringify(message)})`,
   );
   check(pageErrors.length === 0, `no script errors ${pageErrors.join('; ')}`);
+
+  await supportsFollowPanelCount();
 } finally {
   await browser.close();
   server.close();
