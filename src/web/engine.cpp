@@ -214,6 +214,18 @@ Float80 RiseIn(const std::string& text, char sep) {
     return *v;
 }
 
+// The page's rise prompt, read as the window reads it: a text that is no
+// number, or one the model's reals cannot hold, is named as a box is.
+void CheckPromptRise(const std::string& op, char sep) {
+    const std::size_t colon = op.find(':');
+    if (colon == std::string::npos) return;
+    try {
+        [[maybe_unused]] const Real48 stored = RiseIn(op.substr(colon + 1), sep);
+    } catch (const RunError& e) {
+        throw RunError(std::string(e.what()) + "\nПоле: высота подъёма");
+    }
+}
+
 }  // namespace
 
 std::string ShapeProblem(const std::string& op, char sep) {
@@ -363,7 +375,10 @@ const char* gorva_shape_problem(const char* op, char sep) {
 }
 
 int gorva_shape(const char* op, char sep) {
-    return Guard([op, sep] { ApplyShape(Model(), op, sep); });
+    return Guard([op, sep] {
+        CheckPromptRise(op, sep);
+        ApplyShape(Model(), op, sep);
+    });
 }
 
 const char* gorva_picture_svg(int width, int height, int box1_height) {

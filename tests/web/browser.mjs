@@ -77,6 +77,30 @@ async function freshPage(name) {
   return { page, errors, waitFile, type, values };
 }
 
+// A rise the prompt cannot take: the run time's text, then the prompt's
+// value named as a box is, and the truss as it was.
+async function riseThatIsNoNumber() {
+  const { page, errors, values } = await freshPage('rise');
+  const lower = () => page.$$eval('#rows .row input', (b) => b.filter((_, i) => i % 3 === 1).map((x) => x.value).join(' '));
+  const before = await lower();
+  for (const [kind, text, message] of [
+    ['parabola', 'abc', "'abc' is not a valid floating point value"],
+    ['mizes', '1e39', 'Floating point overflow'],  // more than the model's reals hold
+  ]) {
+    await page.evaluate((k) => document.querySelector(`[data-shape="${k}"]`).click(), kind);
+    await page.waitForSelector('#prompt[open]');
+    await page.$eval('#prompt-value', (e, t) => (e.value = t), text);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#message[open]', { timeout: 5000 });
+    const shown = await page.$eval('#message-text', (e) => e.textContent);
+    check(shown === `${message}\nПоле: высота подъёма`, `${kind} ${text}: the message names the rise (${JSON.stringify(shown)})`);
+    await page.keyboard.press('Escape');
+    check((await lower()) === before && (await values('N')) === '10', `${kind} ${text}: the truss is as it was`);
+  }
+  check(errors.length === 0, `rise: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -197,6 +221,7 @@ try {
   check(pageErrors.length === 0, `no script errors ${pageErrors.join('; ')}`);
 
   await supportsFollowPanelCount();
+  await riseThatIsNoNumber();
 } finally {
   await browser.close();
   server.close();
