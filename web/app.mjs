@@ -186,9 +186,10 @@ function syncModelWithBoxes() {
 
 // --- the count and support boxes, which act at once
 
-function countChanged(box, max, show) {
-  // Empty, or a sign the user has only begun to type: left alone.
-  if (/^\s*[+-]?$/.test(box.value)) return false;
+function countChanged(box, max, show, leaving = false) {
+  // Empty, or a sign the user has only begun to type: left alone, the sign
+  // until the user leaves the box.
+  if (box.value === '' || (!leaving && /^\s*[+-]?$/.test(box.value))) return false;
   let v = intValue(box.value);
   if (v > max) box.value = v = max;
   if (v < 2) box.value = v = 1;
@@ -220,6 +221,8 @@ function wireBoxes() {
   $('Np').addEventListener('input', () => {
     if (countChanged($('Np'), MAX_LOADS, showLoadRows)) command(draw);
   });
+  $('N').addEventListener('change', () => countChanged($('N'), MAX_PANELS, panelCountShown, true));
+  $('Np').addEventListener('change', () => countChanged($('Np'), MAX_LOADS, showLoadRows, true));
   for (const id of ['A', 'B']) $(id).addEventListener('change', () => supportChanged($(id)));
   $('angle').addEventListener('change', () => {
     if ($('angle').value === '') $('angle').value = '0';
@@ -284,7 +287,10 @@ function showResults() {
 // The reports stay in the engine's files until asked for: a link made for
 // each at every Solve would cost more than the Solve itself.
 function setReports() {
-  for (const id of ['get-txt', 'get-tex']) $(id).setAttribute('aria-disabled', 'false');
+  for (const id of ['get-txt', 'get-tex']) {
+    $(id).setAttribute('aria-disabled', 'false');
+    $(id).setAttribute('href', '#');  // so that Tab and Enter reach it
+  }
 }
 
 function downloadReport(event) {

@@ -101,6 +101,40 @@ async function riseThatIsNoNumber() {
   await page.close();
 }
 
+// The page by keyboard alone: a count box left with a sign and no digits
+// becomes 1, as the desktop's does; after a Solve, Tab reaches the reports'
+// links and Enter downloads them.
+async function keyboardOnly() {
+  const { page, errors, waitFile, type, values } = await freshPage('keys');
+  for (const box of ['#N', '#Np']) {
+    await type(box, '-');
+    await page.keyboard.press('Tab');
+    const message = await page.$eval('#message', (d) => (d.open ? document.getElementById('message-text').textContent : ''));
+    await page.evaluate(() => document.getElementById('message').close());
+    check(message === '' && (await values(box.slice(1))) === '1', `${box} left with "-" shows 1 (${JSON.stringify(message)})`);
+  }
+  await type('#N', '10');
+  await type('#Np', '9');
+  await page.keyboard.press('Tab');
+  await page.focus('#solve');
+  await page.keyboard.press('Enter');
+  const reached = [];
+  for (let i = 0; i < 12 && reached.length < 2; ++i) {
+    await page.keyboard.press('Tab');
+    const id = await page.evaluate(() => document.activeElement.id);
+    if (id !== 'get-txt' && id !== 'get-tex') continue;
+    reached.push(id);
+    await page.keyboard.press('Enter');
+  }
+  check(reached.join(' ') === 'get-txt get-tex', `Tab reaches both reports' links (${reached.join(' ')})`);
+  const txt = await waitFile('Gorva.txt');
+  const tex = await waitFile('Gorva.tex');
+  check(txt.equals(fs.readFileSync(path.join(work, 'default/Gorva.txt'))), 'Enter on the link downloads Gorva.txt');
+  check(tex.equals(fs.readFileSync(path.join(work, 'default/Gorva.tex'))), 'Enter on the link downloads Gorva.tex');
+  check(errors.length === 0, `keys: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -222,6 +256,7 @@ try {
 
   await supportsFollowPanelCount();
   await riseThatIsNoNumber();
+  await keyboardOnly();
 } finally {
   await browser.close();
   server.close();
