@@ -172,12 +172,19 @@ function controlsToModel() {
 // The drawing: the boxes into the model, then the picture from the core's
 // drawing routine.
 function draw() {
+  const picture = () => ($('picture').innerHTML = engine.pictureSvg(PICTURE_WIDTH, PICTURE_HEIGHT, BOX1_HEIGHT));
   try {
     controlsToModel();
-  } finally {
-    // A failed transfer leaves the picture of the model as it stands.
-    $('picture').innerHTML = engine.pictureSvg(PICTURE_WIDTH, PICTURE_HEIGHT, BOX1_HEIGHT);
+  } catch (e) {
+    // A failed transfer leaves the picture of the model as it stands; the
+    // box is the error to tell, even when that picture cannot be drawn.
+    try {
+      picture();
+    } catch {}
+    throw e;
   }
+  // A model that cannot be drawn keeps the picture as it was.
+  picture();
 }
 
 function syncModelWithBoxes() {

@@ -29,8 +29,10 @@ export async function loadEngine(options = {}) {
     if (r < 0) throw new EngineError(raw.error());
     return r;
   };
+  // A text no function gives when it succeeds: cwrap turns a null pointer
+  // into ''.
   const checkText = (t) => {
-    if (t === null || t === undefined) throw new EngineError(raw.error());
+    if (t === null || t === undefined || t === '') throw new EngineError(raw.error());
     return t;
   };
   return {

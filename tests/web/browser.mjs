@@ -135,6 +135,32 @@ async function keyboardOnly() {
   await page.close();
 }
 
+// Two panels of 1e38: their span is more than the model's reals hold, so the
+// picture cannot be laid out. The drawing says so, as the desktop's does,
+// and a box that cannot be read is still the error told first.
+async function trussThatCannotBeDrawn() {
+  const { page, errors, type } = await freshPage('undrawable');
+  const message = async () => {
+    const text = await page.$eval('#message', (d) => (d.open ? document.getElementById('message-text').textContent : ''));
+    await page.evaluate(() => document.getElementById('message').close());
+    return text;
+  };
+  const lengths = '#rows .row:nth-child(%) input:nth-of-type(1)';
+  await type(lengths.replace('%', 1), '1e38');
+  await page.keyboard.press('Tab');
+  check((await message()) === '', 'one panel of 1e38 is drawn');
+  await type(lengths.replace('%', 2), '1e38');
+  await page.keyboard.press('Tab');
+  const overflow = await message();
+  check(overflow === 'Floating point overflow', `two panels of 1e38: the drawing's error is shown (${JSON.stringify(overflow)})`);
+  await type(lengths.replace('%', 3), 'abc');
+  await page.keyboard.press('Tab');
+  const box = await message();
+  check(box === "'abc' is not a valid floating point value\nПоле: длина панели 3", `and a box that cannot be read: its message (${JSON.stringify(box)})`);
+  check(errors.length === 0, `undrawable: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -257,6 +283,7 @@ try {
   await supportsFollowPanelCount();
   await riseThatIsNoNumber();
   await keyboardOnly();
+  await trussThatCannotBeDrawn();
 } finally {
   await browser.close();
   server.close();
