@@ -185,6 +185,18 @@ function draw() {
   }
   // A model that cannot be drawn keeps the picture as it was.
   picture();
+  followTruss();
+}
+
+// Once results are shown, the force diagram follows the truss, as the
+// desktop's does; the table keeps the results of the last Solve.
+function followTruss() {
+  if ($('results').hidden) return;
+  try {
+    $('diagram').innerHTML = engine.liveForcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT);
+  } catch (e) {
+    $('diagram').replaceChildren(el('p', { className: 'reason', textContent: `Ферму рассчитать нельзя:\n${e.message}` }));
+  }
 }
 
 function syncModelWithBoxes() {

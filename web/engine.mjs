@@ -22,6 +22,7 @@ export async function loadEngine(options = {}) {
     solve: num('gorva_solve', 'string'),
     resultsJson: str('gorva_results_json', 'number'),
     forcesSvg: str('gorva_forces_svg', 'number', 'number'),
+    liveForcesSvg: str('gorva_live_forces_svg', 'number', 'number'),
     batch: num('gorva_batch', 'string', 'string', 'string', 'string'),
   };
   // A command that failed throws its message, as the desktop shows it.
@@ -52,6 +53,9 @@ export async function loadEngine(options = {}) {
     solve: (dir) => check(raw.solve(dir)),
     results: (decimal = '.') => JSON.parse(raw.resultsJson(sep(decimal))),
     forcesSvg: (w, h) => checkText(raw.forcesSvg(w, h)),
+    // The force diagram of the truss as the model describes it now, solved
+    // apart from the model's results.
+    liveForcesSvg: (w, h) => checkText(raw.liveForcesSvg(w, h)),
     batch: (input, outDir, save, ops) => check(raw.batch(input, outDir, save, ops.join('\n'))),
   };
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solve.h"
 #include "draw/svg_canvas.h"
 #include "draw/truss_drawing.h"
 #include "files/data_file.h"
@@ -439,6 +440,19 @@ const char* gorva_results_json(char sep) {
 const char* gorva_forces_svg(int width, int height) {
     std::string& o = Out();
     const int r = Guard([&] { o = ForcesSvg(Model(), width, height); });
+    return r == 0 ? o.c_str() : nullptr;
+}
+
+const char* gorva_live_forces_svg(int width, int height) {
+    std::string& o = Out();
+    const int r = Guard([&] {
+        // A scratch copy of the input: the results of the last Solve stay in
+        // the model untouched.
+        static TrussData* live = new TrussData;
+        CopyInput(Model(), *live);
+        SolveTruss(*live);
+        o = ForcesSvg(*live, width, height);
+    });
     return r == 0 ? o.c_str() : nullptr;
 }
 

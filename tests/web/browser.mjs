@@ -161,6 +161,29 @@ async function trussThatCannotBeDrawn() {
   await page.close();
 }
 
+// After a Solve the table keeps that Solve's results, as the desktop's
+// results window does, and the force diagram follows the truss the boxes
+// describe, as its diagram does: the diagram of a changed truss is the one
+// a Solve of it shows, and a truss that cannot be solved shows why.
+async function diagramFollowsTruss() {
+  const { page, errors, type } = await freshPage('diagram');
+  const shown = () => page.evaluate(() => [document.getElementById('diagram').innerHTML, document.getElementById('reactions').textContent]);
+  await page.click('#solve');
+  const [solved, reactions] = await shown();
+  await type('#loads input:nth-of-type(11)', '100');  // P of load 1
+  await page.keyboard.press('Tab');
+  const [followed, kept] = await shown();
+  check(followed !== solved && kept === reactions, 'a new load: the diagram changes, the table keeps the last Solve');
+  await page.click('#solve');
+  check((await shown())[0] === followed, "the diagram of the changed truss is the one its Solve shows");
+  await type('#B', '1');  // both supports on node 1: no truss stands so
+  await page.keyboard.press('Tab');
+  const text = await page.$eval('#diagram', (d) => d.textContent);
+  check(/^Ферму рассчитать нельзя:\s*Система уравнений вырождена/.test(text) && !(await page.$('#diagram svg')), `a truss that cannot be solved: the diagram says why (${JSON.stringify(text.slice(0, 60))})`);
+  check(errors.length === 0, `diagram: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -284,6 +307,7 @@ try {
   await riseThatIsNoNumber();
   await keyboardOnly();
   await trussThatCannotBeDrawn();
+  await diagramFollowsTruss();
 } finally {
   await browser.close();
   server.close();
