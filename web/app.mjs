@@ -265,9 +265,17 @@ function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
+// The browser's reasons for a file it cannot read, as the desktop words them.
+const READ_FAILURES = { NotFoundError: 'нет такого файла или папки', NotReadableError: 'нет доступа' };
+
 async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  await command(() => {
+  await command(async () => {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      throw new Error(`Файл ${file.name}: не удаётся прочитать — ${READ_FAILURES[e.name] || e.message}`);
+    }
     engine.FS.writeFile(file.name, bytes);
     engine.open(file.name);
     fileName = file.name;

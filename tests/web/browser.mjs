@@ -184,6 +184,26 @@ async function diagramFollowsTruss() {
   await page.close();
 }
 
+// A file chosen to open that is gone by the time the page reads it: the
+// message names it and why, as the desktop's Open does, and the truss stays.
+async function fileGoneBeforeItIsRead() {
+  const { page, errors } = await freshPage('gone');
+  const gone = path.join(work, 'gone.txt');
+  fs.copyFileSync(base, gone);
+  // The page is held up as the file is chosen, long enough for it to go.
+  await page.$eval('#file', (f) => f.addEventListener('change', () => {
+    for (const t = Date.now(); Date.now() - t < 600;);
+  }, true));
+  setTimeout(() => fs.rmSync(gone), 150);
+  await (await page.$('#file')).uploadFile(gone);
+  await page.waitForSelector('#message[open]', { timeout: 5000 }).catch(() => {});
+  const message = await page.$eval('#message', (d) => (d.open ? document.getElementById('message-text').textContent : ''));
+  check(message === 'Файл gone.txt: не удаётся прочитать — нет такого файла или папки', `a file gone before it is read: the message (${JSON.stringify(message)})`);
+  check((await page.evaluate(() => document.title)) === 'Горва', 'a file gone before it is read: the caption stays');
+  check(errors.length === 0, `gone: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -308,6 +328,7 @@ try {
   await keyboardOnly();
   await trussThatCannotBeDrawn();
   await diagramFollowsTruss();
+  await fileGoneBeforeItIsRead();
 } finally {
   await browser.close();
   server.close();
