@@ -193,7 +193,7 @@ function draw() {
 function followTruss() {
   if ($('results').hidden) return;
   try {
-    $('diagram').innerHTML = engine.liveForcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT);
+    $('diagram').innerHTML = engine.liveForcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT, SEP);
   } catch (e) {
     $('diagram').replaceChildren(el('p', { className: 'reason', textContent: `Ферму рассчитать нельзя:\n${e.message}` }));
   }
@@ -307,7 +307,7 @@ function showResults() {
   );
   $('reactions').textContent = r.reactions;
   $('delta').textContent = r.delta;
-  $('diagram').innerHTML = engine.forcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT);
+  $('diagram').innerHTML = engine.forcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT, SEP);
   $('results').hidden = false;
 }
 

@@ -437,13 +437,13 @@ const char* gorva_results_json(char sep) {
     return o.c_str();
 }
 
-const char* gorva_forces_svg(int width, int height) {
+const char* gorva_forces_svg(int width, int height, char sep) {
     std::string& o = Out();
-    const int r = Guard([&] { o = ForcesSvg(Model(), width, height); });
+    const int r = Guard([&] { o = ForcesSvg(Model(), width, height, sep); });
     return r == 0 ? o.c_str() : nullptr;
 }
 
-const char* gorva_live_forces_svg(int width, int height) {
+const char* gorva_live_forces_svg(int width, int height, char sep) {
     std::string& o = Out();
     const int r = Guard([&] {
         // A scratch copy of the input: the results of the last Solve stay in
@@ -451,7 +451,7 @@ const char* gorva_live_forces_svg(int width, int height) {
         static TrussData* live = new TrussData;
         CopyInput(Model(), *live);
         SolveTruss(*live);
-        o = ForcesSvg(*live, width, height);
+        o = ForcesSvg(*live, width, height, sep);
     });
     return r == 0 ? o.c_str() : nullptr;
 }

@@ -52,8 +52,10 @@ const { server, url } = await serveSite(site);
 
 // A page of its own on the start-up truss, its downloads in a folder of
 // their own.
-async function freshPage(name) {
+async function freshPage(name, language = '') {
   const page = await browser.newPage();
+  // The user's language as the page reads it (headless chromium keeps its own).
+  if (language) await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'language', { get: () => l }), language);
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   const dir = path.join(work, name);
@@ -204,6 +206,20 @@ async function fileGoneBeforeItIsRead() {
   await page.close();
 }
 
+// A user whose decimal separator is a comma sees it in every number on
+// screen, the force diagram's too, as the desktop shows them.
+async function regionalSeparator() {
+  const { page, errors } = await freshPage('comma', 'ru-RU');
+  await page.click('#solve');
+  const table = await page.$eval('#forces', (t) => t.textContent);
+  const diagram = await page.$eval('#diagram', (d) => d.textContent);
+  const mark = (text) => [/\d,\d/.test(text), /\d\.\d/.test(text)].join(' ');
+  check(mark(table) === 'true false', `the table's numbers have commas (${table.slice(0, 60)})`);
+  check(mark(diagram) === 'true false', `the diagram's numbers have commas (${diagram.replace(/\s+/g, ' ').slice(0, 60)})`);
+  check(errors.length === 0, `comma: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -329,6 +345,7 @@ try {
   await trussThatCannotBeDrawn();
   await diagramFollowsTruss();
   await fileGoneBeforeItIsRead();
+  await regionalSeparator();
 } finally {
   await browser.close();
   server.close();
