@@ -289,7 +289,8 @@ function saveFile() {
   return command(() => {
     syncModelWithBoxes();
     engine.save(fileName);
-    download(fileName, engine.FS.readFile(fileName), 'text/plain');
+    // Not as text: the browser would give a name without an extension ".txt".
+    download(fileName, engine.FS.readFile(fileName), 'application/octet-stream');
   });
 }
 

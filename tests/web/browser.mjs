@@ -220,6 +220,21 @@ async function regionalSeparator() {
   await page.close();
 }
 
+// Save downloads the data file under the name it was opened by, also one
+// without an extension (the browser would add ".txt" to a text).
+async function saveKeepsTheName() {
+  const { page, errors, waitFile } = await freshPage('names');
+  const bare = path.join(work, 'truss');
+  fs.copyFileSync(base, bare);
+  await (await page.$('#file')).uploadFile(bare);
+  await page.waitForFunction(() => document.title === 'truss');
+  await page.hover('#menu .menu');
+  await page.click('#save');
+  check((await waitFile('truss')).equals(fs.readFileSync(base)), 'a file opened as "truss" is saved as "truss", its bytes unchanged');
+  check(errors.length === 0, `names: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -346,6 +361,7 @@ try {
   await diagramFollowsTruss();
   await fileGoneBeforeItIsRead();
   await regionalSeparator();
+  await saveKeepsTheName();
 } finally {
   await browser.close();
   server.close();
