@@ -317,7 +317,9 @@ function showResults() {
 function setReports() {
   for (const id of ['get-txt', 'get-tex']) {
     $(id).setAttribute('aria-disabled', 'false');
-    $(id).setAttribute('href', '#');  // so that Tab and Enter reach it
+    // Reached by Tab, taken by Enter; no address, which "Save link as"
+    // would fetch in place of the report.
+    $(id).tabIndex = 0;
   }
 }
 
@@ -386,7 +388,10 @@ async function main() {
   });
   $('save').addEventListener('click', saveFile);
   $('solve').addEventListener('click', solve);
-  for (const id of ['get-txt', 'get-tex']) $(id).addEventListener('click', downloadReport);
+  for (const id of ['get-txt', 'get-tex']) {
+    $(id).addEventListener('click', downloadReport);
+    $(id).addEventListener('keydown', (e) => e.key === 'Enter' && downloadReport(e));
+  }
   $('symmetric').addEventListener('click', () => shape('symmetric'));
   for (const b of document.querySelectorAll('[data-shape]')) b.addEventListener('click', () => shape(b.dataset.shape));
   $('picture').addEventListener('mousedown', pictureClick);
