@@ -78,6 +78,8 @@ let engine;
 let boxes;
 let boxesChanged = false;
 let fileName = 'tmpr.txt';
+// The truss differs from the one last opened or saved (or the start-up one).
+let unsaved = false;
 // The panel count the count box last took, and the node the user last chose
 // for each support: the supports follow N to the lower chord and back.
 let panels = 1;
@@ -235,7 +237,7 @@ function panelCountShown(n) {
 }
 
 function wireBoxes() {
-  for (const b of boxes) b.addEventListener('input', () => (boxesChanged = true));
+  for (const b of boxes) b.addEventListener('input', () => (boxesChanged = unsaved = true));
   $('N').addEventListener('input', () => countChanged($('N'), MAX_PANELS, panelCountShown));
   $('Np').addEventListener('input', () => {
     if (countChanged($('Np'), MAX_LOADS, showLoadRows)) command(draw);
@@ -278,6 +280,7 @@ async function openFile(file) {
     }
     engine.FS.writeFile(file.name, bytes);
     engine.open(file.name);
+    unsaved = false;
     fileName = file.name;
     document.title = file.name;
     modelToControls();
@@ -291,6 +294,7 @@ function saveFile() {
     engine.save(fileName);
     // Not as text: the browser would give a name without an extension ".txt".
     download(fileName, engine.FS.readFile(fileName), 'application/octet-stream');
+    unsaved = false;
   });
 }
 
@@ -349,6 +353,7 @@ async function shape(kind) {
     let op = kind;
     if (kind === 'parabola' || kind === 'mizes') op += ':' + (await promptRise());
     engine.shape(op, SEP);
+    unsaved = true;
     modelToControls();
     draw();
   });
@@ -363,7 +368,7 @@ function pictureClick(event) {
   const x = Math.floor(event.clientX - rect.left), y = Math.floor(event.clientY - rect.top);
   command(() => {
     draw();
-    engine.click(x, y);
+    if (engine.click(x, y) > 0) unsaved = true;
     draw();
   });
 }
@@ -395,6 +400,13 @@ async function main() {
   $('symmetric').addEventListener('click', () => shape('symmetric'));
   for (const b of document.querySelectorAll('[data-shape]')) b.addEventListener('click', () => shape(b.dataset.shape));
   $('picture').addEventListener('mousedown', pictureClick);
+  // The desktop writes the truss to its file as its window closes; the page
+  // can only ask before it goes.
+  window.addEventListener('beforeunload', (e) => {
+    if (!unsaved) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
   $('solve').disabled = false;
   document.body.dataset.ready = '1';
   window.gorvaTimings.ready = performance.now();

@@ -235,6 +235,43 @@ async function saveKeepsTheName() {
   await page.close();
 }
 
+// The desktop writes the truss to its file when its window closes; the page
+// cannot, so leaving it (closing, reloading, a file dropped on it) with
+// changes not saved asks first. Nothing is asked when nothing would be lost.
+async function leavingWithUnsavedChanges() {
+  const { page, errors, type, waitFile } = await freshPage('leaving');
+  const asked = [];
+  page.on('dialog', async (d) => {
+    asked.push(d.type());
+    await d.accept();
+  });
+  const leave = async () => {
+    asked.length = 0;
+    await page.reload();
+    await page.waitForSelector('body[data-ready="1"]', { timeout: 10000 });
+    return asked.join(' ') || 'nothing';
+  };
+  const corner = await page.$eval('#picture svg', (s) => s.getBoundingClientRect().toJSON());
+  await page.mouse.click(corner.x + 5, corner.y + 5);  // a press that hits no panel changes nothing
+  check((await leave()) === 'nothing', 'leaving the start-up truss unchanged asks nothing');
+  await type('#rows .row input', '2.5');
+  await page.keyboard.press('Tab');
+  check((await leave()) === 'beforeunload', 'leaving after a box was changed asks first');
+  await type('#rows .row input', '2.5');
+  await page.keyboard.press('Tab');
+  await page.hover('#menu .menu');
+  await page.click('#save');
+  await waitFile('tmpr.txt');
+  check((await leave()) === 'nothing', 'leaving after Save asks nothing');
+  const box = await page.$eval('#picture svg', (s) => s.getBoundingClientRect().toJSON());
+  await page.mouse.click(box.x + 50, box.y + 225);  // panel 1's diagonal
+  check((await leave()) === 'beforeunload', 'leaving after a diagonal was flipped asks first');
+  await page.evaluate(() => document.querySelector('[data-shape="linear"]').click());
+  check((await leave()) === 'beforeunload', 'leaving after a shape command asks first');
+  check(errors.length === 0, `leaving: no script errors ${errors.join('; ')}`);
+  await page.close();
+}
+
 // The support boxes stay on the lower chord, nodes 1..N+1, as the count of
 // panels changes, and go back out to the node last chosen for them when it
 // grows again; the Solve then reports the truss the desktop reports.
@@ -362,6 +399,7 @@ try {
   await fileGoneBeforeItIsRead();
   await regionalSeparator();
   await saveKeepsTheName();
+  await leavingWithUnsavedChanges();
 } finally {
   await browser.close();
   server.close();
