@@ -3,7 +3,11 @@
 // puppeteer-core): load it, open a data file, change a value, Solve, and
 // download Gorva.txt, Gorva.tex and the saved data file, which must be the
 // bytes gorva-batch writes for the same truss; a bad number must bring the
-// desktop's message. (bench/web_bench.mjs times the page.)
+// desktop's message. Then, each on a fresh page, what a user does beside
+// that: the counts and supports, the rise prompt, the keyboard alone, trusses
+// that cannot be drawn or solved, a file that cannot be read, a comma for
+// the decimal separator, Save's file name and leaving with changes not
+// saved. (bench/web_bench.mjs times the page.)
 //
 //   node tests/web/browser.mjs [--batch build/gorva-batch] [--chromium /usr/bin/chromium]
 import { spawnSync } from 'node:child_process';
