@@ -78,6 +78,12 @@ let engine;
 let boxes;
 let boxesChanged = false;
 let fileName = 'tmpr.txt';
+// The truss differs from the one last opened or saved (or the start-up one).
+let unsaved = false;
+// The panel count the count box last took, and the node the user last chose
+// for each support: the supports follow N to the lower chord and back.
+let panels = 1;
+const chosen = { A: 1, B: 1 };
 
 // --- messages
 
@@ -139,10 +145,10 @@ function modelToControls() {
   m.a.forEach((v, i) => (lengthBoxes[i].value = v));
   m.y.forEach((v, i) => (lowerBoxes[i].value = v));
   m.h.forEach((v, i) => (postBoxes[i].value = v));
-  $('A').value = m.A;
-  $('B').value = m.B;
+  $('A').value = chosen.A = m.A;
+  $('B').value = chosen.B = m.B;
   $('angle').value = m.angle;
-  $('N').value = m.N;
+  $('N').value = panels = m.N;
   $('Np').value = m.Np;
   showPanelRows(m.N);
   showLoadRows(m.Np);
@@ -168,11 +174,30 @@ function controlsToModel() {
 // The drawing: the boxes into the model, then the picture from the core's
 // drawing routine.
 function draw() {
+  const picture = () => ($('picture').innerHTML = engine.pictureSvg(PICTURE_WIDTH, PICTURE_HEIGHT, BOX1_HEIGHT));
   try {
     controlsToModel();
-  } finally {
-    // A failed transfer leaves the picture of the model as it stands.
-    $('picture').innerHTML = engine.pictureSvg(PICTURE_WIDTH, PICTURE_HEIGHT, BOX1_HEIGHT);
+  } catch (e) {
+    // A failed transfer leaves the picture of the model as it stands; the
+    // box is the error to tell, even when that picture cannot be drawn.
+    try {
+      picture();
+    } catch {}
+    throw e;
+  }
+  // A model that cannot be drawn keeps the picture as it was.
+  picture();
+  followTruss();
+}
+
+// Once results are shown, the force diagram follows the truss, as the
+// desktop's does; the table keeps the results of the last Solve.
+function followTruss() {
+  if ($('results').hidden) return;
+  try {
+    $('diagram').innerHTML = engine.liveForcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT, SEP);
+  } catch (e) {
+    $('diagram').replaceChildren(el('p', { className: 'reason', textContent: `Ферму рассчитать нельзя:\n${e.message}` }));
   }
 }
 
@@ -182,9 +207,10 @@ function syncModelWithBoxes() {
 
 // --- the count and support boxes, which act at once
 
-function countChanged(box, max, show) {
-  // Empty, or a sign the user has only begun to type: left alone.
-  if (/^\s*[+-]?$/.test(box.value)) return false;
+function countChanged(box, max, show, leaving = false) {
+  // Empty, or a sign the user has only begun to type: left alone, the sign
+  // until the user leaves the box.
+  if (box.value === '' || (!leaving && /^\s*[+-]?$/.test(box.value))) return false;
   let v = intValue(box.value);
   if (v > max) box.value = v = max;
   if (v < 2) box.value = v = 1;
@@ -193,17 +219,31 @@ function countChanged(box, max, show) {
 }
 
 function supportChanged(box) {
-  const n = intValue($('N').value);
   if (intValue(box.value) < 1) box.value = '1';
-  if (intValue(box.value) > n + 1) box.value = String(n + 1);
+  if (intValue(box.value) > panels + 1) box.value = String(panels + 1);
+  chosen[box.id] = intValue(box.value);
+}
+
+// Both supports stay on the lower chord, 1..N+1. A count typed key by key
+// passes through smaller ones ("12" through "1"), so a support moved in by
+// a smaller N goes back out to its chosen node when N grows again.
+function panelCountShown(n) {
+  panels = n;
+  showPanelRows(n);
+  for (const id of ['A', 'B']) {
+    if (/^\s*[+-]$/.test($(id).value)) continue;  // a number begun in the box
+    $(id).value = String(Math.min(Math.max(chosen[id], 1), n + 1));
+  }
 }
 
 function wireBoxes() {
-  for (const b of boxes) b.addEventListener('input', () => (boxesChanged = true));
-  $('N').addEventListener('input', () => countChanged($('N'), MAX_PANELS, showPanelRows));
+  for (const b of boxes) b.addEventListener('input', () => (boxesChanged = unsaved = true));
+  $('N').addEventListener('input', () => countChanged($('N'), MAX_PANELS, panelCountShown));
   $('Np').addEventListener('input', () => {
     if (countChanged($('Np'), MAX_LOADS, showLoadRows)) command(draw);
   });
+  $('N').addEventListener('change', () => countChanged($('N'), MAX_PANELS, panelCountShown, true));
+  $('Np').addEventListener('change', () => countChanged($('Np'), MAX_LOADS, showLoadRows, true));
   for (const id of ['A', 'B']) $(id).addEventListener('change', () => supportChanged($(id)));
   $('angle').addEventListener('change', () => {
     if ($('angle').value === '') $('angle').value = '0';
@@ -227,11 +267,20 @@ function download(name, bytes, type) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 
+// The browser's reasons for a file it cannot read, as the desktop words them.
+const READ_FAILURES = { NotFoundError: 'нет такого файла или папки', NotReadableError: 'нет доступа' };
+
 async function openFile(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  await command(() => {
+  await command(async () => {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch (e) {
+      throw new Error(`Файл ${file.name}: не удаётся прочитать — ${READ_FAILURES[e.name] || e.message}`);
+    }
     engine.FS.writeFile(file.name, bytes);
     engine.open(file.name);
+    unsaved = false;
     fileName = file.name;
     document.title = file.name;
     modelToControls();
@@ -243,7 +292,9 @@ function saveFile() {
   return command(() => {
     syncModelWithBoxes();
     engine.save(fileName);
-    download(fileName, engine.FS.readFile(fileName), 'text/plain');
+    // Not as text: the browser would give a name without an extension ".txt".
+    download(fileName, engine.FS.readFile(fileName), 'application/octet-stream');
+    unsaved = false;
   });
 }
 
@@ -261,14 +312,19 @@ function showResults() {
   );
   $('reactions').textContent = r.reactions;
   $('delta').textContent = r.delta;
-  $('diagram').innerHTML = engine.forcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT);
+  $('diagram').innerHTML = engine.forcesSvg(DIAGRAM_WIDTH, DIAGRAM_HEIGHT, SEP);
   $('results').hidden = false;
 }
 
 // The reports stay in the engine's files until asked for: a link made for
 // each at every Solve would cost more than the Solve itself.
 function setReports() {
-  for (const id of ['get-txt', 'get-tex']) $(id).setAttribute('aria-disabled', 'false');
+  for (const id of ['get-txt', 'get-tex']) {
+    $(id).setAttribute('aria-disabled', 'false');
+    // Reached by Tab, taken by Enter; no address, which "Save link as"
+    // would fetch in place of the report.
+    $(id).tabIndex = 0;
+  }
 }
 
 function downloadReport(event) {
@@ -297,6 +353,7 @@ async function shape(kind) {
     let op = kind;
     if (kind === 'parabola' || kind === 'mizes') op += ':' + (await promptRise());
     engine.shape(op, SEP);
+    unsaved = true;
     modelToControls();
     draw();
   });
@@ -311,7 +368,7 @@ function pictureClick(event) {
   const x = Math.floor(event.clientX - rect.left), y = Math.floor(event.clientY - rect.top);
   command(() => {
     draw();
-    engine.click(x, y);
+    if (engine.click(x, y) > 0) unsaved = true;
     draw();
   });
 }
@@ -336,10 +393,20 @@ async function main() {
   });
   $('save').addEventListener('click', saveFile);
   $('solve').addEventListener('click', solve);
-  for (const id of ['get-txt', 'get-tex']) $(id).addEventListener('click', downloadReport);
+  for (const id of ['get-txt', 'get-tex']) {
+    $(id).addEventListener('click', downloadReport);
+    $(id).addEventListener('keydown', (e) => e.key === 'Enter' && downloadReport(e));
+  }
   $('symmetric').addEventListener('click', () => shape('symmetric'));
   for (const b of document.querySelectorAll('[data-shape]')) b.addEventListener('click', () => shape(b.dataset.shape));
   $('picture').addEventListener('mousedown', pictureClick);
+  // The desktop writes the truss to its file as its window closes; the page
+  // can only ask before it goes.
+  window.addEventListener('beforeunload', (e) => {
+    if (!unsaved) return;
+    e.preventDefault();
+    e.returnValue = '';
+  });
   $('solve').disabled = false;
   document.body.dataset.ready = '1';
   window.gorvaTimings.ready = performance.now();

@@ -21,7 +21,8 @@ export async function loadEngine(options = {}) {
     click: num('gorva_click', 'number', 'number'),
     solve: num('gorva_solve', 'string'),
     resultsJson: str('gorva_results_json', 'number'),
-    forcesSvg: str('gorva_forces_svg', 'number', 'number'),
+    forcesSvg: str('gorva_forces_svg', 'number', 'number', 'number'),
+    liveForcesSvg: str('gorva_live_forces_svg', 'number', 'number', 'number'),
     batch: num('gorva_batch', 'string', 'string', 'string', 'string'),
   };
   // A command that failed throws its message, as the desktop shows it.
@@ -29,8 +30,10 @@ export async function loadEngine(options = {}) {
     if (r < 0) throw new EngineError(raw.error());
     return r;
   };
+  // A text no function gives when it succeeds: cwrap turns a null pointer
+  // into ''.
   const checkText = (t) => {
-    if (t === null || t === undefined) throw new EngineError(raw.error());
+    if (t === null || t === undefined || t === '') throw new EngineError(raw.error());
     return t;
   };
   return {
@@ -49,7 +52,10 @@ export async function loadEngine(options = {}) {
     click: (x, y) => check(raw.click(x, y)),
     solve: (dir) => check(raw.solve(dir)),
     results: (decimal = '.') => JSON.parse(raw.resultsJson(sep(decimal))),
-    forcesSvg: (w, h) => checkText(raw.forcesSvg(w, h)),
+    forcesSvg: (w, h, decimal = '.') => checkText(raw.forcesSvg(w, h, sep(decimal))),
+    // The force diagram of the truss as the model describes it now, solved
+    // apart from the model's results.
+    liveForcesSvg: (w, h, decimal = '.') => checkText(raw.liveForcesSvg(w, h, sep(decimal))),
     batch: (input, outDir, save, ops) => check(raw.batch(input, outDir, save, ops.join('\n'))),
   };
 }

@@ -77,11 +77,11 @@ std::string SvgCanvas::Document() const {
            "\" font-family=\"DejaVu Sans, sans-serif\">\n" + body_ + "</svg>\n";
 }
 
-std::string ForcesSvg(const TrussData& t, int width, int height) {
+std::string ForcesSvg(const TrussData& t, int width, int height, char decimal_separator) {
     SvgCanvas svg(width, height);
     ForceDiagramOptions options;
     options.mode = LabelMode::kFile;
-    options.decimal_separator = '.';
+    options.decimal_separator = decimal_separator;
     DrawForceDiagram(svg, t, width, height, options);
     return svg.Document();
 }

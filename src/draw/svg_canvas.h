@@ -48,7 +48,8 @@ std::string SvgColor(Color c);
 std::string XmlEscaped(const std::string& text);
 
 // The force diagram of a solved truss as the content of "Forces.svg": every
-// bar whose force is not 0 labelled, full stops.
-std::string ForcesSvg(const TrussData& t, int width = 1000, int height = 600);
+// bar whose force is not 0 labelled, full stops unless another separator is
+// asked for (the web page shows the user's).
+std::string ForcesSvg(const TrussData& t, int width = 1000, int height = 600, char decimal_separator = '.');
 
 }  // namespace gorva

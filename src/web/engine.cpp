@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/solve.h"
 #include "draw/svg_canvas.h"
 #include "draw/truss_drawing.h"
 #include "files/data_file.h"
@@ -214,6 +215,18 @@ Float80 RiseIn(const std::string& text, char sep) {
     return *v;
 }
 
+// The page's rise prompt, read as the window reads it: a text that is no
+// number, or one the model's reals cannot hold, is named as a box is.
+void CheckPromptRise(const std::string& op, char sep) {
+    const std::size_t colon = op.find(':');
+    if (colon == std::string::npos) return;
+    try {
+        [[maybe_unused]] const Real48 stored = RiseIn(op.substr(colon + 1), sep);
+    } catch (const RunError& e) {
+        throw RunError(std::string(e.what()) + "\nПоле: высота подъёма");
+    }
+}
+
 }  // namespace
 
 std::string ShapeProblem(const std::string& op, char sep) {
@@ -363,7 +376,10 @@ const char* gorva_shape_problem(const char* op, char sep) {
 }
 
 int gorva_shape(const char* op, char sep) {
-    return Guard([op, sep] { ApplyShape(Model(), op, sep); });
+    return Guard([op, sep] {
+        CheckPromptRise(op, sep);
+        ApplyShape(Model(), op, sep);
+    });
 }
 
 const char* gorva_picture_svg(int width, int height, int box1_height) {
@@ -421,9 +437,22 @@ const char* gorva_results_json(char sep) {
     return o.c_str();
 }
 
-const char* gorva_forces_svg(int width, int height) {
+const char* gorva_forces_svg(int width, int height, char sep) {
     std::string& o = Out();
-    const int r = Guard([&] { o = ForcesSvg(Model(), width, height); });
+    const int r = Guard([&] { o = ForcesSvg(Model(), width, height, sep); });
+    return r == 0 ? o.c_str() : nullptr;
+}
+
+const char* gorva_live_forces_svg(int width, int height, char sep) {
+    std::string& o = Out();
+    const int r = Guard([&] {
+        // A scratch copy of the input: the results of the last Solve stay in
+        // the model untouched.
+        static TrussData* live = new TrussData;
+        CopyInput(Model(), *live);
+        SolveTruss(*live);
+        o = ForcesSvg(*live, width, height, sep);
+    });
     return r == 0 ? o.c_str() : nullptr;
 }
 

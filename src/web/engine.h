@@ -39,6 +39,7 @@ const char* gorva_picture_svg(int width, int height, int box1_height);
 int gorva_click(int x, int y);
 int gorva_solve(const char* dir);
 const char* gorva_results_json(char sep);
-const char* gorva_forces_svg(int width, int height);
+const char* gorva_forces_svg(int width, int height, char sep);
+const char* gorva_live_forces_svg(int width, int height, char sep);
 int gorva_batch(const char* in, const char* out_dir, const char* save, const char* ops);
 }
