@@ -163,6 +163,32 @@ void MainWindow::createActions() {
     redoAction = undo_stack_->createRedoAction(this, QStringLiteral("&Повторить"));
     redoAction->setObjectName(kRedoAction);
     redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // Numbers typed since the last drawing are the latest change: they are
+    // taken in as a step first, or undo and redo would write over them.
+    disconnect(undoAction, &QAction::triggered, undo_stack_, &QUndoStack::undo);
+    disconnect(redoAction, &QAction::triggered, undo_stack_, &QUndoStack::redo);
+    connect(undoAction, &QAction::triggered, this, [this] {
+        if (takeTypingIn()) undo_stack_->undo();
+    });
+    connect(redoAction, &QAction::triggered, this, [this] {
+        if (takeTypingIn()) undo_stack_->redo();
+    });
+}
+
+bool MainWindow::takeTypingIn() {
+    // Only what the user typed: a box the program set along with the last
+    // step (a support that followed the panel count) is part of that step.
+    if (!recorded_) return true;
+    const std::vector<QLineEdit*> boxes = boxOrder();
+    bool typed = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i) typed = typed || boxes[i]->text() != recorded_->texts[i];
+    if (!typed) return true;
+    bool taken = false;
+    runHandler([this, &taken] {
+        syncModelWithBoxes();
+        taken = true;
+    });
+    return taken;
 }
 
 // Solve, Help and Symmetric stand on the menu bar itself, as commands.

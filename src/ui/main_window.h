@@ -176,6 +176,9 @@ private:
     // the name of the change a command is making.
     std::vector<QLineEdit*> boxOrder() const;
     void recordChange();
+    // Brings the model up to date with the boxes as one step of its own;
+    // false (after reporting the box) when a box cannot be read.
+    bool takeTypingIn();
     void markClean();
     void showCaption(const QString& caption);
     // True where a key typed into a number box must not be typed: a chord

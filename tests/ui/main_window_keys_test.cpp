@@ -88,6 +88,7 @@ private slots:
     void shortcutsRunTheirCommands();
     void everyKindOfChangeUndoesToTheStartAndRedoesToTheEnd();
     void undoOfACountBringsItsRowsBack();
+    void undoTakesTheTypingInFirst();
     void captionMarksATrussThatDiffersFromItsFile();
     void exportToAFolderNamesTheFileAsSaveDoes_data();
     void exportToAFolderNamesTheFileAsSaveDoes();
@@ -364,6 +365,49 @@ void MainWindowKeysTest::undoOfACountBringsItsRowsBack() {
     QCOMPARE(static_cast<double>(f.model->a[9]), 7.0);
     QCOMPARE(f.Spin(kSupportBBox)->text(), QStringLiteral("11"));
     QCOMPARE(f.model->SupportB, 11);
+}
+
+// A number typed into a box is the user's latest change even before a
+// drawing has taken it in: Ctrl+Z undoes it, not the change before it, and
+// Ctrl+Y brings it back. Typing after an undo is a new change, which redo
+// must not wipe out. A box that cannot be read is named, and kept.
+void MainWindowKeysTest::undoTakesTheTypingInFirst() {
+    WindowFixture f;
+    QVERIFY(ShowActive(f));
+    QTest::mousePress(f.form->trussView, Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    QLineEdit* length = f.Box(Numbered(kLengthBox, 3));
+    length->setFocus();
+    Type(length, "4");
+
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(length->text(), QStringLiteral("3"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 3.0);
+    QCOMPARE(f.model->Diag[1], kBackslash);  // the flip before it stays
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва*"));
+    QTest::keyClick(length, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(length->text(), QStringLiteral("4"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 4.0);
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.model->Diag[1], kSlash);
+    QCOMPARE(length->text(), QStringLiteral("3"));
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва"));
+
+    // Typed after the undo: redo has nothing left to bring back over it.
+    Type(length, "5");
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(length->text(), QStringLiteral("5"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 5.0);
+    QCOMPARE(f.model->Diag[1], kSlash);
+    QVERIFY(!f.form->undoStack()->canRedo());
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('|')));
+
+    Type(length, "abc");
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.errors, QStringList{BoxMessage("'abc' is not a valid floating point value", "длина панели 3")});
+    QCOMPARE(length->text(), QStringLiteral("abc"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 5.0);
 }
 
 void MainWindowKeysTest::captionMarksATrussThatDiffersFromItsFile() {
