@@ -369,6 +369,7 @@ void MainWindow::loadFile(const QString& path) {
     modelToControls();
     redraw();
     showCaption(DisplayFileName(model_.DataFileName));
+    opening_ = true;
     markClean();
 }
 

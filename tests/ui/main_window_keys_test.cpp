@@ -89,6 +89,7 @@ private slots:
     void everyKindOfChangeUndoesToTheStartAndRedoesToTheEnd();
     void undoOfACountBringsItsRowsBack();
     void undoTakesTheTypingInFirst();
+    void undoneOpenLeavesTheOpenedFileAlone();
     void captionMarksATrussThatDiffersFromItsFile();
     void exportToAFolderNamesTheFileAsSaveDoes_data();
     void exportToAFolderNamesTheFileAsSaveDoes();
@@ -408,6 +409,44 @@ void MainWindowKeysTest::undoTakesTheTypingInFirst() {
     QCOMPARE(f.errors, QStringList{BoxMessage("'abc' is not a valid floating point value", "длина панели 3")});
     QCOMPARE(length->text(), QStringLiteral("abc"));
     QCOMPARE(static_cast<double>(f.model->a[3]), 5.0);
+}
+
+// Undoing Open goes back to the truss and the file it came from: closing
+// then writes the earlier truss into the earlier file, never over the file
+// that was opened. Redo opens it again.
+void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
+    WindowFixture f;
+    const QString opened = f.Path("bridge.txt");
+    {
+        TrussData other;
+        SetDefaultModel(other);
+        other.N = 6;
+        other.SupportB = 7;
+        other.DataFileName = opened.toStdString();
+        SaveTrussFile(other);
+    }
+    QFile file(opened);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    f.form->chooseOpenFile = [opened] { return std::optional<QString>(opened); };
+    f.form->openAction->trigger();
+    QCOMPARE(f.model->N, 6);
+
+    f.form->undoAction->trigger();
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва[*]"));
+    f.form->redoAction->trigger();
+    QCOMPARE(f.model->N, 6);
+    QCOMPARE(f.form->windowTitle(), opened + "[*]");
+    f.form->undoAction->trigger();
+    QVERIFY(f.form->close());
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('|')));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    TrussData written;
+    OpenTrussFile(written, f.Path("tmpr.txt").toStdString());
+    QCOMPARE(written.N, 10);
 }
 
 void MainWindowKeysTest::captionMarksATrussThatDiffersFromItsFile() {
