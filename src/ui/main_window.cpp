@@ -362,6 +362,9 @@ void MainWindow::doOpen() {
 void MainWindow::openDataFile(const QString& path) { runHandler([this, path] { loadFile(path); }); }
 
 void MainWindow::loadFile(const QString& path) {
+    // Undone, Open gives the boxes back as they are now, with numbers typed
+    // since the last drawing; the model is as that drawing left it.
+    InputState before = captureState();
     // The reader takes the file whole or not at all: on a failure the model
     // and DataFileName stay as they were.
     OpenTrussFile(model_, LocalFileName(QFileInfo(path).absoluteFilePath()));
@@ -369,8 +372,12 @@ void MainWindow::loadFile(const QString& path) {
     modelToControls();
     redraw();
     showCaption(DisplayFileName(model_.DataFileName));
+    *recorded_ = std::move(before);
     opening_ = true;
     markClean();
+    // A file that holds the truss already makes no step; the boxes it filled
+    // are what the next step starts from all the same.
+    *recorded_ = captureState();
 }
 
 void MainWindow::save() { runHandler([this] { doSave(); }); }

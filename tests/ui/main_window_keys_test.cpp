@@ -413,7 +413,8 @@ void MainWindowKeysTest::undoTakesTheTypingInFirst() {
 
 // Undoing Open goes back to the truss and the file it came from: closing
 // then writes the earlier truss into the earlier file, never over the file
-// that was opened. Redo opens it again.
+// that was opened. Redo opens it again. The boxes come back as they were,
+// with a number typed but not yet drawn.
 void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
     WindowFixture f;
     const QString opened = f.Path("bridge.txt");
@@ -429,12 +430,15 @@ void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     file.close();
+    QLineEdit* length = f.Box(Numbered(kLengthBox, 3));
+    Type(length, "4");
     f.form->chooseOpenFile = [opened] { return std::optional<QString>(opened); };
     f.form->openAction->trigger();
     QCOMPARE(f.model->N, 6);
 
     f.form->undoAction->trigger();
     QCOMPARE(f.model->N, 10);
+    QCOMPARE(length->text(), QStringLiteral("4"));
     QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва[*]"));
     f.form->redoAction->trigger();
     QCOMPARE(f.model->N, 6);
@@ -447,6 +451,7 @@ void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
     TrussData written;
     OpenTrussFile(written, f.Path("tmpr.txt").toStdString());
     QCOMPARE(written.N, 10);
+    QCOMPARE(static_cast<double>(written.a[3]), 4.0);
 }
 
 void MainWindowKeysTest::captionMarksATrussThatDiffersFromItsFile() {
