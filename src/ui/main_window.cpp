@@ -369,8 +369,16 @@ void MainWindow::loadFile(const QString& path) {
     // and DataFileName stay as they were.
     OpenTrussFile(model_, LocalFileName(QFileInfo(path).absoluteFilePath()));
     change_name_ = QStringLiteral("Open ") + QFileInfo(path).fileName();
-    modelToControls();
-    redraw();
+    // Once read, the file is the one closing writes, even when the drawing
+    // that shows it fails (a picture file that cannot be written): the
+    // caption and the step to undo must name it all the same.
+    std::exception_ptr drawing;
+    try {
+        modelToControls();
+        redraw();
+    } catch (...) {
+        drawing = std::current_exception();
+    }
     showCaption(DisplayFileName(model_.DataFileName));
     *recorded_ = std::move(before);
     opening_ = true;
@@ -378,6 +386,7 @@ void MainWindow::loadFile(const QString& path) {
     // A file that holds the truss already makes no step; the boxes it filled
     // are what the next step starts from all the same.
     *recorded_ = captureState();
+    if (drawing) std::rethrow_exception(drawing);
 }
 
 void MainWindow::save() { runHandler([this] { doSave(); }); }

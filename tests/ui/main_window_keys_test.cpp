@@ -90,6 +90,7 @@ private slots:
     void undoOfACountBringsItsRowsBack();
     void undoTakesTheTypingInFirst();
     void undoneOpenLeavesTheOpenedFileAlone();
+    void openWhosePictureCannotBeWrittenIsStillAnOpen();
     void captionMarksATrussThatDiffersFromItsFile();
     void exportToAFolderNamesTheFileAsSaveDoes_data();
     void exportToAFolderNamesTheFileAsSaveDoes();
@@ -452,6 +453,36 @@ void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
     OpenTrussFile(written, f.Path("tmpr.txt").toStdString());
     QCOMPARE(written.N, 10);
     QCOMPARE(static_cast<double>(written.a[3]), 4.0);
+}
+
+// The file is read and shown even when the picture file cannot be written;
+// the caption and the undo step must then name it all the same, or closing
+// after an undo would write the earlier truss over it.
+void MainWindowKeysTest::openWhosePictureCannotBeWrittenIsStillAnOpen() {
+    WindowFixture f;
+    const QString opened = f.Path("bridge.txt");
+    {
+        TrussData other;
+        SetDefaultModel(other);
+        other.N = 6;
+        other.SupportB = 7;
+        other.DataFileName = opened.toStdString();
+        SaveTrussFile(other);
+    }
+    f.RemovePicture();
+    QVERIFY(QDir().mkdir(f.Path("Truss.jpg")));  // a folder in the picture's place
+    f.form->chooseOpenFile = [opened] { return std::optional<QString>(opened); };
+    f.form->openAction->trigger();
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains("Truss.jpg"), qPrintable(f.errors[0]));
+    QCOMPARE(f.model->N, 6);
+    QCOMPARE(ShownTitle(*f.form), opened);
+    QCOMPARE(f.form->undoAction->text(), QStringLiteral("&Отменить Open bridge.txt"));
+
+    f.form->undoAction->trigger();
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(QString::fromStdString(f.model->DataFileName), QStringLiteral("tmpr.txt"));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва[*]"));
 }
 
 void MainWindowKeysTest::captionMarksATrussThatDiffersFromItsFile() {
