@@ -12,6 +12,15 @@ namespace {
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 bool IsSign(QChar c) { return c == QLatin1Char('+') || c == QLatin1Char('-'); }
 
+// A box's text as its message quotes it: a text pasted by mistake can be
+// thousands of characters long, and the whole of it would make a message
+// box far taller than the screen.
+std::string Quoted(const QString& text) {
+    constexpr qsizetype kMaxQuoted = 40;
+    if (text.size() <= kMaxQuoted) return text.toStdString();
+    return (text.left(kMaxQuoted) + QStringLiteral("…")).toStdString();
+}
+
 }  // namespace
 
 char DecimalSeparator() {
@@ -25,14 +34,14 @@ QString RealText(long double x, char separator) { return QString::fromStdString(
 long double RealIn(const QString& text, char separator) {
     const std::string s = text.toStdString();
     const auto v = ParseFloat(s, separator);
-    if (!v) throw RunError(NotValidFloatText(s));
+    if (!v) throw RunError(NotValidFloatText(Quoted(text)));
     return *v;
 }
 
 int IntegerIn(const QString& text) {
     const std::string s = text.toStdString();
     const auto v = ParseInt(s);
-    if (!v) throw RunError(NotValidIntegerText(s));
+    if (!v) throw RunError(NotValidIntegerText(Quoted(text)));
     return *v;
 }
 

@@ -163,6 +163,32 @@ void MainWindow::createActions() {
     redoAction = undo_stack_->createRedoAction(this, QStringLiteral("&Повторить"));
     redoAction->setObjectName(kRedoAction);
     redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // Numbers typed since the last drawing are the latest change: they are
+    // taken in as a step first, or undo and redo would write over them.
+    disconnect(undoAction, &QAction::triggered, undo_stack_, &QUndoStack::undo);
+    disconnect(redoAction, &QAction::triggered, undo_stack_, &QUndoStack::redo);
+    connect(undoAction, &QAction::triggered, this, [this] {
+        if (takeTypingIn()) undo_stack_->undo();
+    });
+    connect(redoAction, &QAction::triggered, this, [this] {
+        if (takeTypingIn()) undo_stack_->redo();
+    });
+}
+
+bool MainWindow::takeTypingIn() {
+    // Only what the user typed: a box the program set along with the last
+    // step (a support that followed the panel count) is part of that step.
+    if (!recorded_) return true;
+    const std::vector<QLineEdit*> boxes = boxOrder();
+    bool typed = false;
+    for (std::size_t i = 0; i < boxes.size(); ++i) typed = typed || boxes[i]->text() != recorded_->texts[i];
+    if (!typed) return true;
+    bool taken = false;
+    runHandler([this, &taken] {
+        syncModelWithBoxes();
+        taken = true;
+    });
+    return taken;
 }
 
 // Solve, Help and Symmetric stand on the menu bar itself, as commands.
@@ -344,14 +370,31 @@ void MainWindow::doOpen() {
 void MainWindow::openDataFile(const QString& path) { runHandler([this, path] { loadFile(path); }); }
 
 void MainWindow::loadFile(const QString& path) {
+    // Undone, Open gives the boxes back as they are now, with numbers typed
+    // since the last drawing; the model is as that drawing left it.
+    InputState before = captureState();
     // The reader takes the file whole or not at all: on a failure the model
     // and DataFileName stay as they were.
     OpenTrussFile(model_, LocalFileName(QFileInfo(path).absoluteFilePath()));
     change_name_ = QStringLiteral("Open ") + QFileInfo(path).fileName();
-    modelToControls();
-    redraw();
+    // Once read, the file is the one closing writes, even when the drawing
+    // that shows it fails (a picture file that cannot be written): the
+    // caption and the step to undo must name it all the same.
+    std::exception_ptr drawing;
+    try {
+        modelToControls();
+        redraw();
+    } catch (...) {
+        drawing = std::current_exception();
+    }
     showCaption(DisplayFileName(model_.DataFileName));
+    *recorded_ = std::move(before);
+    opening_ = true;
     markClean();
+    // A file that holds the truss already makes no step; the boxes it filled
+    // are what the next step starts from all the same.
+    *recorded_ = captureState();
+    if (drawing) std::rethrow_exception(drawing);
 }
 
 void MainWindow::save() { runHandler([this] { doSave(); }); }

@@ -131,9 +131,12 @@ public:
         std::shared_ptr<TrussData> model;  // a scratch model; only its input counts
         std::vector<QString> texts;        // every box, in boxOrder()
         int chosen_a = 1, chosen_b = 1;
+        // The data file and the caption, which only the steps of Open put back.
+        std::string file_name;
+        QString caption;
     };
     InputState captureState() const;
-    void restoreState(const InputState& state);
+    void restoreState(const InputState& state, bool with_file = false);
 
 signals:
     // The window has closed for good (the data file was written).
@@ -177,6 +180,9 @@ private:
     // the name of the change a command is making.
     std::vector<QLineEdit*> boxOrder() const;
     void recordChange();
+    // Brings the model up to date with the boxes as one step of its own;
+    // false (after reporting the box) when a box cannot be read.
+    bool takeTypingIn();
     void markClean();
     void showCaption(const QString& caption);
     // True where a key typed into a number box must not be typed: a chord
@@ -240,6 +246,7 @@ private:
     std::unique_ptr<InputState> recorded_;  // the input as the last step left it
     bool restoring_ = false;                // undo or redo is putting a state back
     QString change_name_;                   // the command's name for the step it makes
+    bool opening_ = false;                  // the step being made is an Open
     int typing_session_ = 0;                // a new one whenever a box loses the focus
 
 public:

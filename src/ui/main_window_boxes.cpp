@@ -93,9 +93,9 @@ bool SameInput(const TrussData& x, const TrussData& y) {
 class InputStep : public QUndoCommand {
 public:
     InputStep(MainWindow& form, MainWindow::InputState before, MainWindow::InputState after, const QString& name,
-              QLineEdit* box, int session)
+              QLineEdit* box, int session, bool opens)
         : QUndoCommand(name), form_(form), before_(std::move(before)), after_(std::move(after)), box_(box),
-          session_(session) {}
+          session_(session), opens_(opens) {}
 
     int id() const override { return box_ ? 1 : -1; }
     bool mergeWith(const QUndoCommand* other) override {
@@ -104,11 +104,11 @@ public:
         after_ = next->after_;
         return true;
     }
-    void undo() override { form_.restoreState(before_); }
+    void undo() override { form_.restoreState(before_, opens_); }
     void redo() override {
         // Pushed when the change has already been made.
         if (std::exchange(made_, false)) return;
-        form_.restoreState(after_);
+        form_.restoreState(after_, opens_);
     }
 
 private:
@@ -116,6 +116,9 @@ private:
     MainWindow::InputState before_, after_;
     QLineEdit* box_;
     int session_;
+    // An Open also names the file that closing writes: undone, the truss
+    // goes back to its own file, so that the one opened is not overwritten.
+    bool opens_;
     bool made_ = true;
 };
 
@@ -463,10 +466,13 @@ MainWindow::InputState MainWindow::captureState() const {
     for (QLineEdit* box : boxOrder()) state.texts.push_back(box->text());
     state.chosen_a = chosen_a_;
     state.chosen_b = chosen_b_;
+    state.file_name = model_.DataFileName;
+    state.caption = windowTitle();
+    state.caption.chop(QStringLiteral("[*]").size());
     return state;
 }
 
-void MainWindow::restoreState(const InputState& state) {
+void MainWindow::restoreState(const InputState& state, bool with_file) {
     // As Open does: the input into the model, the model into the boxes (all
     // of them, the hidden rows too, which is how an undone count brings its
     // rows back), then a drawing. The boxes' handlers do not run: the state
@@ -482,6 +488,10 @@ void MainWindow::restoreState(const InputState& state) {
     }
     chosen_a_ = state.chosen_a;
     chosen_b_ = state.chosen_b;
+    if (with_file) {
+        model_.DataFileName = state.file_name;
+        showCaption(state.caption);
+    }
     showPanelRows();
     showLoadRows();
     runHandler([this] { redraw(); });
@@ -490,6 +500,7 @@ void MainWindow::restoreState(const InputState& state) {
 }
 
 void MainWindow::recordChange() {
+    const bool opening = std::exchange(opening_, false);
     if (!recorded_ || restoring_) return;
     InputState now = captureState();
     // A box typed into but not yet taken into the model is no step yet; the
@@ -515,7 +526,7 @@ void MainWindow::recordChange() {
         name = merging ? QStringLiteral("ввод: ") + merging->property(kFieldProperty).toString()
                        : QStringLiteral("ввод в поля");
     }
-    undo_stack_->push(new InputStep(*this, *recorded_, now, name, merging, typing_session_));
+    undo_stack_->push(new InputStep(*this, *recorded_, now, name, merging, typing_session_, opening));
     *recorded_ = std::move(now);
 }
 

@@ -95,6 +95,10 @@ void InputRulesTest::realIn_data() {
     QTest::newRow("empty") << "" << ',' << 0.0 << "'' is not a valid floating point value";
     QTest::newRow("a word") << "abc" << ',' << 0.0 << "'abc' is not a valid floating point value";
     QTest::newRow("half typed") << "1e" << ',' << 0.0 << "'1e' is not a valid floating point value";
+    // A text pasted by mistake is quoted by its start: the whole of it would
+    // make the message box taller than the screen, its button out of reach.
+    QTest::newRow("a long text") << QString(5000, '1') << ',' << 0.0
+                                 << "'" + QString(40, '1') + "…' is not a valid floating point value";
 }
 
 void InputRulesTest::realIn() {
@@ -123,6 +127,7 @@ void InputRulesTest::integerIn_data() {
     QTest::newRow("an exponent") << "1e5" << 0 << "'1e5' is not a valid integer value";
     QTest::newRow("empty") << "" << 0 << "'' is not a valid integer value";
     QTest::newRow("a sign alone") << "-" << 0 << "'-' is not a valid integer value";
+    QTest::newRow("a long text") << QString(41, '7') << 0 << "'" + QString(40, '7') + "…' is not a valid integer value";
 }
 
 void InputRulesTest::integerIn() {

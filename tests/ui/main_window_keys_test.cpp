@@ -88,6 +88,9 @@ private slots:
     void shortcutsRunTheirCommands();
     void everyKindOfChangeUndoesToTheStartAndRedoesToTheEnd();
     void undoOfACountBringsItsRowsBack();
+    void undoTakesTheTypingInFirst();
+    void undoneOpenLeavesTheOpenedFileAlone();
+    void openWhosePictureCannotBeWrittenIsStillAnOpen();
     void captionMarksATrussThatDiffersFromItsFile();
     void exportToAFolderNamesTheFileAsSaveDoes_data();
     void exportToAFolderNamesTheFileAsSaveDoes();
@@ -364,6 +367,122 @@ void MainWindowKeysTest::undoOfACountBringsItsRowsBack() {
     QCOMPARE(static_cast<double>(f.model->a[9]), 7.0);
     QCOMPARE(f.Spin(kSupportBBox)->text(), QStringLiteral("11"));
     QCOMPARE(f.model->SupportB, 11);
+}
+
+// A number typed into a box is the user's latest change even before a
+// drawing has taken it in: Ctrl+Z undoes it, not the change before it, and
+// Ctrl+Y brings it back. Typing after an undo is a new change, which redo
+// must not wipe out. A box that cannot be read is named, and kept.
+void MainWindowKeysTest::undoTakesTheTypingInFirst() {
+    WindowFixture f;
+    QVERIFY(ShowActive(f));
+    QTest::mousePress(f.form->trussView, Qt::LeftButton, Qt::NoModifier, QPoint(50, 225));
+    QCOMPARE(f.model->Diag[1], kBackslash);
+    QLineEdit* length = f.Box(Numbered(kLengthBox, 3));
+    length->setFocus();
+    Type(length, "4");
+
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(length->text(), QStringLiteral("3"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 3.0);
+    QCOMPARE(f.model->Diag[1], kBackslash);  // the flip before it stays
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва*"));
+    QTest::keyClick(length, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(length->text(), QStringLiteral("4"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 4.0);
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.model->Diag[1], kSlash);
+    QCOMPARE(length->text(), QStringLiteral("3"));
+    QCOMPARE(ShownTitle(*f.form), QStringLiteral(" Горва"));
+
+    // Typed after the undo: redo has nothing left to bring back over it.
+    Type(length, "5");
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(length->text(), QStringLiteral("5"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 5.0);
+    QCOMPARE(f.model->Diag[1], kSlash);
+    QVERIFY(!f.form->undoStack()->canRedo());
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('|')));
+
+    Type(length, "abc");
+    QTest::keyClick(length, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.errors, QStringList{BoxMessage("'abc' is not a valid floating point value", "длина панели 3")});
+    QCOMPARE(length->text(), QStringLiteral("abc"));
+    QCOMPARE(static_cast<double>(f.model->a[3]), 5.0);
+}
+
+// Undoing Open goes back to the truss and the file it came from: closing
+// then writes the earlier truss into the earlier file, never over the file
+// that was opened. Redo opens it again. The boxes come back as they were,
+// with a number typed but not yet drawn.
+void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
+    WindowFixture f;
+    const QString opened = f.Path("bridge.txt");
+    {
+        TrussData other;
+        SetDefaultModel(other);
+        other.N = 6;
+        other.SupportB = 7;
+        other.DataFileName = opened.toStdString();
+        SaveTrussFile(other);
+    }
+    QFile file(opened);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QLineEdit* length = f.Box(Numbered(kLengthBox, 3));
+    Type(length, "4");
+    f.form->chooseOpenFile = [opened] { return std::optional<QString>(opened); };
+    f.form->openAction->trigger();
+    QCOMPARE(f.model->N, 6);
+
+    f.form->undoAction->trigger();
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(length->text(), QStringLiteral("4"));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва[*]"));
+    f.form->redoAction->trigger();
+    QCOMPARE(f.model->N, 6);
+    QCOMPARE(f.form->windowTitle(), opened + "[*]");
+    f.form->undoAction->trigger();
+    QVERIFY(f.form->close());
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join('|')));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
+    TrussData written;
+    OpenTrussFile(written, f.Path("tmpr.txt").toStdString());
+    QCOMPARE(written.N, 10);
+    QCOMPARE(static_cast<double>(written.a[3]), 4.0);
+}
+
+// The file is read and shown even when the picture file cannot be written;
+// the caption and the undo step must then name it all the same, or closing
+// after an undo would write the earlier truss over it.
+void MainWindowKeysTest::openWhosePictureCannotBeWrittenIsStillAnOpen() {
+    WindowFixture f;
+    const QString opened = f.Path("bridge.txt");
+    {
+        TrussData other;
+        SetDefaultModel(other);
+        other.N = 6;
+        other.SupportB = 7;
+        other.DataFileName = opened.toStdString();
+        SaveTrussFile(other);
+    }
+    f.RemovePicture();
+    QVERIFY(QDir().mkdir(f.Path("Truss.jpg")));  // a folder in the picture's place
+    f.form->chooseOpenFile = [opened] { return std::optional<QString>(opened); };
+    f.form->openAction->trigger();
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(f.errors[0].contains("Truss.jpg"), qPrintable(f.errors[0]));
+    QCOMPARE(f.model->N, 6);
+    QCOMPARE(ShownTitle(*f.form), opened);
+    QCOMPARE(f.form->undoAction->text(), QStringLiteral("&Отменить Open bridge.txt"));
+
+    f.form->undoAction->trigger();
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(QString::fromStdString(f.model->DataFileName), QStringLiteral("tmpr.txt"));
+    QCOMPARE(f.form->windowTitle(), QStringLiteral(" Горва[*]"));
 }
 
 void MainWindowKeysTest::captionMarksATrussThatDiffersFromItsFile() {
