@@ -377,6 +377,11 @@ void MainWindow::loadFile(const QString& path) {
     // and DataFileName stay as they were.
     OpenTrussFile(model_, LocalFileName(QFileInfo(path).absoluteFilePath()));
     change_name_ = QStringLiteral("Open ") + QFileInfo(path).fileName();
+    // The file's supports are the chosen ones now: a node remembered from
+    // before would otherwise take their place as the file's N is shown,
+    // unnoticed where a support box already shows the file's node.
+    chosen_a_ = model_.SupportA;
+    chosen_b_ = model_.SupportB;
     // Once read, the file is the one closing writes, even when the drawing
     // that shows it fails (a picture file that cannot be written): the
     // caption and the step to undo must name it all the same.

@@ -67,6 +67,7 @@ private slots:
     void fileDialogFilters();
     void failedOpenShowsOneMessageAndChangesNothing();
     void saveThenOpenGivesTheModelBack();
+    void openedSupportsStayWhereTheFilePutsThem();
     void openedCountsOfZeroEndAsOne();
     void cancelledSaveWritesNothing();
     void closingWritesTheDataFile();
@@ -163,6 +164,32 @@ void MainWindowCommandsTest::failedOpenShowsOneMessageAndChangesNothing() {
     // Closing never overwrites the file that failed to open.
     f.form->saveOnClose();
     QCOMPARE(ReadFile(bad), QByteArray("abc\r\nnot a truss\r\n"));
+}
+
+// A support moved in by a smaller N remembers its node, to go back out when
+// N grows again; a file opened in the meantime puts its supports where it
+// says, also when the box already shows that node.
+void MainWindowCommandsTest::openedSupportsStayWhereTheFilePutsThem() {
+    WindowFixture f;
+    const QString saved = f.Path("b4.txt");
+    Type(f.Spin(kSupportBBox), "4");
+    f.form->clientAreaClicked();
+    f.form->chooseSaveFile = [saved] { return saved; };
+    f.form->saveAction->trigger();
+    QCOMPARE(FileLines(saved).last().split(' ', Qt::SkipEmptyParts).value(1), QString("4"));
+
+    Type(f.Spin(kSupportBBox), "11");
+    f.form->clientAreaClicked();
+    Type(f.Spin(kPanelCountBox), "3");  // B moves in to node 4
+    f.form->clientAreaClicked();
+    QCOMPARE(f.Spin(kSupportBBox)->text(), QString("4"));
+
+    f.form->chooseOpenFile = [saved] { return saved; };
+    f.form->openAction->trigger();
+    QVERIFY2(f.errors.isEmpty(), qPrintable(f.errors.join("; ")));
+    QCOMPARE(f.model->N, 10);
+    QCOMPARE(f.model->SupportB, 4);
+    QCOMPARE(f.Spin(kSupportBBox)->text(), QString("4"));
 }
 
 void MainWindowCommandsTest::saveThenOpenGivesTheModelBack() {
