@@ -287,6 +287,9 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) RaiseIoError(kIoAccessDenied, SystemErrorText(EISDIR));
     if (exists && !S_ISREG(st.st_mode)) return WriteToSpecialFile(target, st, bytes);
+    // Written in place, a file its user may not write is refused; the
+    // rename below would replace it all the same.
+    if (exists && ::access(target.c_str(), W_OK) != 0) RaiseCreateErrno(errno);
 
     const std::filesystem::path where(target);
     const std::string dir = where.parent_path().string();
@@ -317,13 +320,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-void WriteWholeFile(const std::string& path, const std::string& bytes) {
-    // Written in place, a file the user may not write was refused; the
-    // rename would replace it all the same.
-    const std::string target = FollowLinks(path);
-    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) RaiseCreateErrno(errno);
-    ReplaceFile(path, bytes);
-}
+void WriteWholeFile(const std::string& path, const std::string& bytes) { ReplaceFile(path, bytes); }
 
 namespace {
 

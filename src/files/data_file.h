@@ -19,8 +19,9 @@ namespace gorva {
 // A symbolic link stays and the file it leads to gets the text. A file with
 // other hard links, one whose owner the new file cannot be given, and one in
 // a folder that takes no new file are written in place; a FIFO or device is
-// written as it is, and one that nobody reads is refused at once. An I/O
-// error names the file on a second line after the run time's text.
+// written as it is, and one that nobody reads is refused at once, as is a
+// file its user may not write. An I/O error names the file on a second line
+// after the run time's text.
 void SaveTrussFile(const TrussData& t);
 
 // Writes `bytes` made whole in memory (a PDF, an SVG, a table) to `path` as

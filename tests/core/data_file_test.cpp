@@ -516,6 +516,20 @@ TEST_F(DataFileTest, SaveKeepsOwnerAndRightsAndWorksInAReadOnlyFolder) {
     EXPECT_EQ(ReadAll(dir / "theirs.txt"), text);
 }
 
+// A file its user may not write is refused, as writing it in place would
+// refuse it, although the folder would let a new file take its place.
+TEST_F(DataFileTest, SaveRefusesAFileItsUserMayNotWrite) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to save as another user";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+    WriteAll(dir / "kept.txt", "old\r\n");
+    ASSERT_EQ(::chown((dir / "kept.txt").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((dir / "kept.txt").c_str(), 0444), 0);
+    t->DataFileName = dir / "kept.txt";
+    EXPECT_EQ(AsNobody([&] { SaveTrussFile(*t); }), "I/O error 5\nФайл: " + t->DataFileName + " — нет доступа");
+    EXPECT_EQ(ReadAll(dir / "kept.txt"), "old\r\n");
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"kept.txt"}));
+}
+
 // A save killed half way leaves its temporary file; the next save of the
 // same file removes it, but neither one that a running save holds nor one of
 // another file.
