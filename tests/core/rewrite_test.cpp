@@ -2,17 +2,16 @@
 // whole or none (the batch command's), on success and on a full disk.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/solve.h"
+#include "file_size_limit.h"
 #include "file_test_util.h"
 #include "model/truss_data.h"
 #include "rtl/errors.h"
@@ -25,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testing::FileSizeLimit;
 using testing::ReadAll;
 using testing::RunErrorText;
 using testing::ScratchDir;
@@ -43,28 +43,6 @@ void WriteText(const std::string& path, const std::string& text, RewriteMode mod
     f.Close();
 }
 
-// While it lives, no file of this process may grow beyond `bytes`: a write
-// past it fails with EFBIG, as on a full disk, and "Disk full" is raised.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 // Writes 2000 bytes over a file of 3000 where only 1000 fit; returns the
 // error that Close raises.

@@ -412,21 +412,28 @@ void MainWindowKeysTest::undoTakesTheTypingInFirst() {
     QCOMPARE(static_cast<double>(f.model->a[3]), 5.0);
 }
 
+namespace {
+
+// Another truss than the start-up one, saved as `path`: six panels.
+QString SaveSixPanels(const QString& path) {
+    TrussData other;
+    SetDefaultModel(other);
+    other.N = 6;
+    other.SupportB = 7;
+    other.DataFileName = path.toStdString();
+    SaveTrussFile(other);
+    return path;
+}
+
+}  // namespace
+
 // Undoing Open goes back to the truss and the file it came from: closing
 // then writes the earlier truss into the earlier file, never over the file
 // that was opened. Redo opens it again. The boxes come back as they were,
 // with a number typed but not yet drawn.
 void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
     WindowFixture f;
-    const QString opened = f.Path("bridge.txt");
-    {
-        TrussData other;
-        SetDefaultModel(other);
-        other.N = 6;
-        other.SupportB = 7;
-        other.DataFileName = opened.toStdString();
-        SaveTrussFile(other);
-    }
+    const QString opened = SaveSixPanels(f.Path("bridge.txt"));
     QFile file(opened);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -460,15 +467,7 @@ void MainWindowKeysTest::undoneOpenLeavesTheOpenedFileAlone() {
 // after an undo would write the earlier truss over it.
 void MainWindowKeysTest::openWhosePictureCannotBeWrittenIsStillAnOpen() {
     WindowFixture f;
-    const QString opened = f.Path("bridge.txt");
-    {
-        TrussData other;
-        SetDefaultModel(other);
-        other.N = 6;
-        other.SupportB = 7;
-        other.DataFileName = opened.toStdString();
-        SaveTrussFile(other);
-    }
+    const QString opened = SaveSixPanels(f.Path("bridge.txt"));
     f.RemovePicture();
     QVERIFY(QDir().mkdir(f.Path("Truss.jpg")));  // a folder in the picture's place
     f.form->chooseOpenFile = [opened] { return std::optional<QString>(opened); };

@@ -2,10 +2,7 @@
 // errors caught by the test instead of a message box, typing helpers.
 #pragma once
 
-#include <csignal>
 #include <memory>
-
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -14,12 +11,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../core/file_size_limit.h"
 #include "model/truss_data.h"
 #include "ui/error_report.h"
 #include "ui/main_window.h"
 #include "ui/spin_box.h"
 
 namespace gorva::test {
+
+using gorva::testing::FileSizeLimit;
 
 class WindowFixture {
 public:
@@ -55,28 +55,6 @@ private:
     QString old_dir_;
 };
 
-// While it lives, no file of this process may grow beyond `bytes`: a write
-// past it fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
 
 // Types into a box as the user does: select everything, then the keys (an
 // empty text deletes the selection).
