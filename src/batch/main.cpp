@@ -334,7 +334,7 @@ Json Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
 
 int Run(const Options& o) {
     std::optional<gorva::QtOutputs> qt;
-    if (const QtOutput* first = FirstQtOutput(o)) {
+    if ([[maybe_unused]] const QtOutput* first = FirstQtOutput(o)) {  // unused without the windows
 #ifdef GORVA_HAVE_QT_OUTPUTS
         // Loaded before the first file, so that a broken installation stops
         // the run before anything is written.
