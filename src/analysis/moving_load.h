@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "analysis/influence.h"
 #include "rtl/float80.h"
 
 namespace gorva {
@@ -14,5 +15,10 @@ namespace gorva {
 // and sets `value` when the text is one; otherwise returns the reason, for
 // a message that names the box or the option, and leaves `value` alone.
 std::string ReadMovingLoad(const std::string& text, char decimal_separator, Float80& value);
+
+// A load within that rule whose design forces would still pass the largest
+// double for some bar of `lines` (q·Ω when `live`, else P·η): the reason,
+// quoting `text`, else "".
+std::string DesignTooLarge(const InfluenceLines& lines, bool live, Float80 load, const std::string& text);
 
 }  // namespace gorva

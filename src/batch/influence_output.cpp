@@ -4,8 +4,10 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/moving_load.h"
 #include "analysis/unknowns.h"
 #include "files/influence_table.h"
+#include "rtl/errors.h"
 
 namespace gorva {
 
@@ -74,11 +76,15 @@ Json InfluenceJson(const InfluenceLines& lines, double q, double P) {
     return j;
 }
 
-Json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P, const std::string& path) {
+Json WriteInfluence(const TrussData& t, LoadedChord chord, const MovingLoads& loads, const std::string& path) {
     auto lines = std::make_unique<InfluenceLines>();
     ComputeInfluence(t, chord, *lines);
-    WriteInfluenceCsv(path, *lines, q, P);
-    return InfluenceJson(*lines, q, P);
+    if (const std::string why = DesignTooLarge(*lines, true, loads.q, loads.q_text); !why.empty())
+        throw RunError("--live: " + why);
+    if (const std::string why = DesignTooLarge(*lines, false, loads.P, loads.P_text); !why.empty())
+        throw RunError("--force: " + why);
+    WriteInfluenceCsv(path, *lines, loads.q, loads.P);
+    return InfluenceJson(*lines, loads.q, loads.P);
 }
 
 }  // namespace gorva

@@ -12,11 +12,19 @@
 
 namespace gorva {
 
+// The moving loads as the options --live and --force give them.
+struct MovingLoads {
+    double q = 1, P = 1;
+    std::string q_text = "1", P_text = "1";
+};
+
 // The lines of the solved truss `t` with the load on `chord`; their table
-// for the moving loads q and P ("Influence.csv") is written to the file
-// `path`. Returns the JSON object of the lines. Raises what the Solve
-// command raises, before anything is written, and the I/O error of the file.
-nlohmann::ordered_json WriteInfluence(const TrussData& t, LoadedChord chord, double q, double P,
+// for the moving loads ("Influence.csv") is written to the file `path`.
+// Returns the JSON object of the lines. Raises what the Solve command
+// raises, and for a load whose design forces would not fit in a double the
+// reason after its option, before anything is written; then the I/O error
+// of the file.
+nlohmann::ordered_json WriteInfluence(const TrussData& t, LoadedChord chord, const MovingLoads& loads,
                                       const std::string& path);
 
 // The object alone: "chord", "nodes", "x", "ordinates", "areas" and

@@ -316,7 +316,7 @@ Json Process(const Input& in, const Options& o, const gorva::QtOutputs* qt, Trus
     if (!o.influence.empty()) {
         const auto chord = o.influence == "upper" ? gorva::LoadedChord::kUpper : gorva::LoadedChord::kLower;
         stage(gorva::kInfluenceCsvName, [&](const std::string& path) {
-            extra["influence"] = gorva::WriteInfluence(t, chord, o.live, o.force, path);
+            extra["influence"] = gorva::WriteInfluence(t, chord, {o.live, o.force, o.live_text, o.force_text}, path);
         });
     }
     if (o.displacements) {

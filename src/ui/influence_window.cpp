@@ -120,23 +120,6 @@ private:
     QFont font_;
 };
 
-// A load within the rule whose design forces would still pass the largest
-// double for some bar (q·Ω or P·η): its reason, else "".
-std::string TooLargeForTheDesign(const InfluenceLines& lines, bool live, long double load, const std::string& text) {
-    for (int k = 1; k <= lines.Unknowns(); ++k) {
-        long double reach = 0;
-        if (live) {
-            reach = std::max<long double>(std::fabs(lines.AreaPos[k]), std::fabs(lines.AreaNeg[k]));
-        } else {
-            for (int j = 1; j <= lines.Positions(); ++j)
-                reach = std::max<long double>(reach, std::fabs(static_cast<long double>(lines.Eta[k][j])));
-        }
-        if (std::fabs(static_cast<long double>(lines.Dead[k])) + load * reach > std::numeric_limits<double>::max())
-            return "нагрузка «" + text + "» слишком велика: расчётные усилия не помещаются в числа";
-    }
-    return "";
-}
-
 // The two inputs hold the same truss.
 bool SameInput(const TrussData& a, const TrussData& b) {
     auto same_reals = [](const RealArray& x, const RealArray& y) {
@@ -400,7 +383,7 @@ std::optional<long double> InfluenceWindow::BoxValue(QLineEdit* box) const {
     long double value = 0;
     const std::string text = box->text().toStdString();
     std::string reason = ReadMovingLoad(text, DecimalSeparator(), value);
-    if (reason.empty()) reason = TooLargeForTheDesign(*lines_, box == LiveLoad, value, text);
+    if (reason.empty()) reason = DesignTooLarge(*lines_, box == LiveLoad, value, text);
     MarkBox(box, !reason.empty());
     box->setToolTip(reason.empty() ? QString::fromUtf8(box == LiveLoad ? kLiveLoadHint : kForceHint) : Text(reason));
     if (!reason.empty()) return std::nullopt;
@@ -411,7 +394,7 @@ long double InfluenceWindow::LoadIn(QLineEdit* box) const {
     long double value = 0;
     const std::string text = box->text().toStdString();
     std::string reason = ReadMovingLoad(text, DecimalSeparator(), value);
-    if (reason.empty()) reason = TooLargeForTheDesign(*lines_, box == LiveLoad, value, text);
+    if (reason.empty()) reason = DesignTooLarge(*lines_, box == LiveLoad, value, text);
     if (!reason.empty()) throw RunError(reason);
     return value;
 }

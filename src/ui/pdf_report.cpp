@@ -23,6 +23,7 @@
 #include <QPolygon>
 
 #include "analysis/displacements.h"
+#include "analysis/moving_load.h"
 #include "analysis/unknowns.h"
 #include "analysis/worksheet.h"
 #include "draw/deformed_shape.h"
@@ -468,6 +469,11 @@ void ComposeResults(ReportLayout& l, TrussData& t, const Results& r, const PdfRe
                                                                         : QStringLiteral("поверху"));
     const QString intro = QStringLiteral("Расчётные усилия: постоянная нагрузка и подвижная q = %1 или P = %2.")
                               .arg(Q(FormatGeneral(o.live, sep)), Q(FormatGeneral(o.force, sep)));
+    for (const bool live : {true, false}) {  // else the run time's overflow, naming neither load
+        const long double load = live ? o.live : o.force;
+        if (const std::string why = DesignTooLarge(lines, live, load, FormatGeneral(load, sep)); !why.empty())
+            throw RunError((live ? "q: " : "P: ") + why);
+    }
     for (int k = 1; k <= lines.Unknowns(); ++k) {
         const DesignForces d = Design(lines, k, o.live, o.force);
         auto node = [](int m) { return m == 0 ? QStringLiteral("—") : QString::number(m); };

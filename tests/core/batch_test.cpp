@@ -803,6 +803,21 @@ TEST(BatchCommand, MovingLoadsThatAreNotLoadsAreRefused) {
     }
 }
 
+// A load that is one, but whose design forces would pass the largest double
+// for this truss: the default truss's Ya line falls from 1 at A to 0 at B
+// over the span of 30, an area of 15, and 15 · 1e308 is beyond it. The file
+// fails, named with the option, and nothing is written.
+TEST(BatchCommand, MovingLoadTooLargeForTheTrussFailsItsFile) {
+    ScratchDir dir;
+    const BatchRun r =
+        RunBatch(dir, {"--default", "--influence", "lower", "--live", "1e308"}, WithEnvironment("LC_ALL=C"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--live: нагрузка «1e308» слишком велика: расчётные усилия не помещаются в числа"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{}) << "nothing was written";
+}
+
 std::map<std::string, std::string> FolderBytes(const std::string& folder) {
     std::map<std::string, std::string> bytes;
     for (const auto& e : std::filesystem::directory_iterator(folder))

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "analysis/influence.h"
+#include "analysis/moving_load.h"
 #include "analysis/solve.h"
 #include "file_test_util.h"
 #include "files/data_file.h"
@@ -368,6 +370,25 @@ TEST(Influence, DesignForcesOfACaseAreTheEnvelopeOfItsOwnOrdinates) {
     for (int j = 1; j <= lines->Positions(); ++j) EXPECT_LT(lines->Eta[post1][j].ToDouble(), -0.5) << "node " << j;
     EXPECT_EQ(d.PMax, d.Dead);
     EXPECT_EQ(d.PMaxNode, 0);
+}
+
+// The design forces are doubles: a load that would take dead + q·Ω or
+// dead + P·η of some line past the largest double is refused with its
+// reason. A hand-made one-panel table: line 5 is dead 1, areas 2 and -0.5,
+// ordinates 0 and -3, so q reaches 1 + 2q and P reaches 1 + 3P.
+TEST(Influence, LoadsWhoseDesignForcesPassTheLargestDoubleAreRefused) {
+    auto lines = std::make_unique<InfluenceLines>();
+    lines->N = 1;
+    lines->Dead[5] = 1;
+    lines->AreaPos[5] = 2;
+    lines->AreaNeg[5] = -0.5;
+    lines->Eta[5][2] = -3;
+    const double top = std::numeric_limits<double>::max();
+    const std::string too_large = "нагрузка «x» слишком велика: расчётные усилия не помещаются в числа";
+    EXPECT_EQ(DesignTooLarge(*lines, true, Float80(top / 4), "x"), "");
+    EXPECT_EQ(DesignTooLarge(*lines, true, Float80(top / 1.5), "x"), too_large);
+    EXPECT_EQ(DesignTooLarge(*lines, false, Float80(top / 4), "x"), "");
+    EXPECT_EQ(DesignTooLarge(*lines, false, Float80(top / 2), "x"), too_large);
 }
 
 // Lines made by hand, on panels of 1: rounding left of a zero (-6e-20 over

@@ -299,6 +299,28 @@ private slots:
             if (&words[i] != &*at) QVERIFY2(!words[i].box.intersects(at->box), qPrintable(words[i].text));
     }
 
+    // A q whose design forces would pass the largest double (the start-up
+    // truss's Ya line falls from 1 to 0 over the span of 30: an area of 15)
+    // is named, not left to the run time's overflow; no file is made.
+    void loadTooLargeForTheDesignIsNamed() {
+        QTemporaryDir dir;
+        auto t = testing::StartUpModel();
+        SolveTruss(*t);
+        PdfReportOptions o;
+        o.influence = true;
+        o.live = 1e308;
+        QString error;
+        try {
+            WritePdfReport(*t, Local(dir.filePath("Gorva.pdf")), o);
+        } catch (const RunError& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        QVERIFY2(error.startsWith(QStringLiteral("q: нагрузка «")), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral("» слишком велика: расчётные усилия не помещаются в числа")),
+                 qPrintable(error));
+        QVERIFY(!QFile::exists(dir.filePath("Gorva.pdf")));
+    }
+
     void fileThatCannotBeWrittenRaisesAndLeavesNothing() {
         QTemporaryDir dir;
         auto t = testing::WorkedExample();
