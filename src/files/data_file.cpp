@@ -318,12 +318,6 @@ void ReplaceFile(const std::string& path, const std::string& bytes) {
     file.Close();
 }
 
-}  // namespace
-
-void WriteWholeFile(const std::string& path, const std::string& bytes) { ReplaceFile(path, bytes); }
-
-namespace {
-
 // --- reading ---------------------------------------------------------------
 
 // The offending text as a message shows it: UTF-8, control characters as
@@ -507,6 +501,8 @@ std::string TrussFileText(const TrussData& t) {
     line.End();
     return out;
 }
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) { ReplaceFile(path, bytes); }
 
 void SaveTrussFile(const TrussData& t) {
     // The whole text is made first, so a model that cannot be written (a

@@ -275,12 +275,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::redraw() {
     bool read = false;
     try {
-        try {
-            controlsToModel();
-        } catch (...) {
-            if (results_) results_->BoxesUnreadable(ErrorText(std::current_exception()));
-            throw;
-        }
+        controlsToModel();
         read = true;
         boxes_changed_ = false;
         if (results_) results_->FollowTruss();
@@ -303,7 +298,9 @@ void MainWindow::redraw() {
     } catch (...) {
         trussView->Flush();
         quiet_repaint_ = true;
-        // A picture that cannot be written still leaves the boxes read.
+        // Only a box that cannot be read leaves the model behind the boxes;
+        // a picture that cannot be written does not.
+        if (!read && results_) results_->BoxesUnreadable(ErrorText(std::current_exception()));
         emit trussChanged(read);
         throw;
     }
